@@ -1,0 +1,102 @@
+#include "exame.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace mirevo {
+
+void conjunto_exame::definir(std::string palavra_chave, std::string valor)
+{
+    elementos_.insert_or_assign(std::move(palavra_chave), std::move(valor));
+}
+
+bool conjunto_exame::contem(std::string_view palavra_chave) const
+{
+    return elementos_.find(palavra_chave) != elementos_.end();
+}
+
+std::string conjunto_exame::valor(std::string_view palavra_chave, std::string_view padrao) const
+{
+    auto it = elementos_.find(palavra_chave);
+    return it == elementos_.end() ? std::string(padrao) : it->second;
+}
+
+namespace {
+
+bool ler_decimal(std::string_view texto, double& saida)
+{
+    while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
+    while (!texto.empty() && texto.back() == ' ') texto.remove_suffix(1);
+    if (!texto.empty() && texto.front() == '+') texto.remove_prefix(1);
+    if (texto.empty()) return false;
+    auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), saida);
+    return erro == std::errc() && fim == texto.data() + texto.size() && std::isfinite(saida);
+}
+
+} // namespace
+
+std::pair<double, double> espacamento_pixel(const conjunto_exame& ds)
+{
+    const std::string texto = ds.valor("PixelSpacing", "");
+    const auto barra = texto.find('\\');
+    double linha = 0, coluna = 0;
+    if (barra == std::string::npos) {
+        if (ler_decimal(texto, linha)) return {linha, linha};
+        return {1.0, 1.0};
+    }
+    const std::string_view todo(texto);
+    const auto fim_segundo = todo.find('\\', barra + 1);
+    if (ler_decimal(todo.substr(0, barra), linha)
+        && ler_decimal(todo.substr(barra + 1, fim_segundo - barra - 1), coluna))
+        return {linha, coluna};
+    return {1.0, 1.0};
+}
+
+std::size_t bytes_por_amostra(tipo_amostra tipo)
+{
+    switch (tipo) {
+    case tipo_amostra::u8:
+    case tipo_amostra::i8: return 1;
+    case tipo_amostra::u16:
+    case tipo_amostra::i16: return 2;
+    case tipo_amostra::u32:
+    case tipo_amostra::i32:
+    case tipo_amostra::f32: return 4;
+    case tipo_amostra::f64: return 8;
+    }
+    return 1;
+}
+
+std::size_t matriz_pixels::total_amostras() const
+{
+    return std::size_t(linhas) * colunas * canais * quadros;
+}
+
+namespace {
+template <typename T>
+double ler_como(const std::byte* base, std::size_t indice)
+{
+    T v;
+    std::memcpy(&v, base + indice * sizeof(T), sizeof(T));
+    return static_cast<double>(v);
+}
+} // namespace
+
+double matriz_pixels::amostra(std::size_t i) const
+{
+    const std::byte* p = dados.data();
+    switch (tipo) {
+    case tipo_amostra::u8: return ler_como<std::uint8_t>(p, i);
+    case tipo_amostra::i8: return ler_como<std::int8_t>(p, i);
+    case tipo_amostra::u16: return ler_como<std::uint16_t>(p, i);
+    case tipo_amostra::i16: return ler_como<std::int16_t>(p, i);
+    case tipo_amostra::u32: return ler_como<std::uint32_t>(p, i);
+    case tipo_amostra::i32: return ler_como<std::int32_t>(p, i);
+    case tipo_amostra::f32: return ler_como<float>(p, i);
+    case tipo_amostra::f64: return ler_como<double>(p, i);
+    }
+    return 0;
+}
+
+} // namespace mirevo
