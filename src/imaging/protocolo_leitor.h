@@ -29,9 +29,17 @@ struct erro_leitura : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The answer itself is malformed or incomplete (as opposed to an error the
+// reader reported): the caller may have a better explanation, such as the
+// child's crash.
+struct erro_resposta : erro_leitura {
+    using erro_leitura::erro_leitura;
+};
+
 struct limites_protocolo {
     std::uint32_t max_elementos = 20000;
     std::uint32_t max_valor = 16u << 20;            // bytes per element value
+    std::uint64_t max_texto_total = 64u << 20;      // bytes of all values together
     std::uint64_t max_pixels_bytes = 2ull << 30;    // the reader cannot hold more
 };
 

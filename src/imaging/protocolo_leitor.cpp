@@ -1,0 +1,220 @@
+#include "protocolo_leitor.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace mirevo {
+
+namespace {
+
+constexpr char magica[8] = {'M', 'I', 'R', 'V', 'L', 'E', 'I', '1'};
+constexpr std::uint8_t estado_exame = 0;
+constexpr std::uint8_t estado_erro = 1;
+constexpr std::size_t max_palavra_chave = 64;
+constexpr std::uint32_t max_canais = 3;
+
+static_assert(std::endian::native == std::endian::little, "the wire format is little endian");
+
+// Collects the small fields in memory and sends them with the pixel payload in
+// as few write() calls as possible.
+class escritor {
+public:
+    explicit escritor(int fd) : fd_(fd) {}
+
+    template <typename T>
+    void numero(T v)
+    {
+        const auto* p = reinterpret_cast<const char*>(&v);
+        buffer_.append(p, sizeof v);
+    }
+    void bytes(const void* p, std::size_t n) { buffer_.append(static_cast<const char*>(p), n); }
+
+    void enviar() { enviar_bruto(buffer_.data(), buffer_.size()); buffer_.clear(); }
+
+    void enviar_bruto(const void* dados, std::size_t n)
+    {
+        const char* p = static_cast<const char*>(dados);
+        while (n > 0) {
+            const ssize_t r = ::write(fd_, p, n);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                throw std::system_error(errno, std::generic_category(), "write");
+            }
+            p += r;
+            n -= std::size_t(r);
+        }
+    }
+
+private:
+    int fd_;
+    std::string buffer_;
+};
+
+std::uint32_t tamanho_u32(std::size_t n)
+{
+    if (n > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("campo grande demais para o protocolo");
+    return static_cast<std::uint32_t>(n);
+}
+
+// The viewer-side reader of the fields, all length-checked against the limits.
+class interpretador {
+public:
+    interpretador(fonte_bytes& fonte, const limites_protocolo& limites) : fonte_(fonte), limites_(limites) {}
+
+    template <typename T>
+    T numero()
+    {
+        T v;
+        exigir(&v, sizeof v);
+        return v;
+    }
+
+    std::string texto(std::size_t n)
+    {
+        std::string s(n, '\0');
+        exigir(s.data(), n);
+        return s;
+    }
+
+    exame_lido exame()
+    {
+        exame_lido saida;
+        std::uint64_t texto_total = 0;
+        const auto n_elementos = numero<std::uint32_t>();
+        if (n_elementos > limites_.max_elementos) falhar("elementos demais");
+        for (std::uint32_t i = 0; i < n_elementos; ++i) {
+            const auto n_chave = numero<std::uint16_t>();
+            if (n_chave == 0 || n_chave > max_palavra_chave) falhar("palavra-chave inválida");
+            std::string chave = texto(n_chave);
+            for (char c : chave)
+                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+                    falhar("palavra-chave inválida");
+            const auto n_valor = numero<std::uint32_t>();
+            if (n_valor > limites_.max_valor) falhar("valor grande demais");
+            texto_total += n_valor;
+            if (texto_total > limites_.max_texto_total) falhar("texto grande demais");
+            saida.ds.definir(std::move(chave), texto(n_valor));
+        }
+
+        matriz_pixels& px = saida.pixels;
+        px.linhas = numero<std::uint32_t>();
+        px.colunas = numero<std::uint32_t>();
+        px.canais = numero<std::uint32_t>();
+        px.quadros = numero<std::uint32_t>();
+        const auto tipo = numero<std::uint8_t>();
+        if (tipo > static_cast<std::uint8_t>(tipo_amostra::f64)) falhar("tipo de amostra desconhecido");
+        px.tipo = static_cast<tipo_amostra>(tipo);
+        if (px.linhas == 0 || px.colunas == 0 || px.quadros == 0 || px.canais == 0 || px.canais > max_canais)
+            falhar("dimensões da imagem inválidas");
+
+        // 32-bit factors: the product of four of them and a sample size fits
+        // in 128 bits, so check step by step against the limit instead.
+        std::uint64_t esperado = bytes_por_amostra(px.tipo);
+        for (std::uint64_t fator : {std::uint64_t(px.linhas), std::uint64_t(px.colunas),
+                                    std::uint64_t(px.canais), std::uint64_t(px.quadros)}) {
+            if (esperado > limites_.max_pixels_bytes / fator) falhar("imagem grande demais");
+            esperado *= fator;
+        }
+        const auto n_bytes = numero<std::uint64_t>();
+        if (n_bytes != esperado) falhar("tamanho dos pixels não confere com as dimensões");
+        // Grow with what actually arrives, so a child that announces a huge
+        // payload and then stops costs no more memory than it sent.
+        constexpr std::uint64_t bloco = 64ull << 20;
+        px.dados.reserve(std::size_t(std::min(n_bytes, bloco)));
+        for (std::uint64_t lido = 0; lido < n_bytes;) {
+            const auto n = std::size_t(std::min(bloco, n_bytes - lido));
+            px.dados.resize(std::size_t(lido) + n);
+            exigir(px.dados.data() + lido, n);
+            lido += n;
+        }
+        return saida;
+    }
+
+    [[noreturn]] void falhar(const char* motivo)
+    {
+        throw erro_resposta(std::string("resposta inválida do leitor de DICOM (") + motivo + ")");
+    }
+
+    void exigir(void* destino, std::size_t n)
+    {
+        if (!fonte_.ler(destino, n)) falhar("resposta incompleta");
+    }
+
+private:
+    fonte_bytes& fonte_;
+    const limites_protocolo& limites_;
+};
+
+} // namespace
+
+void escrever_exame(int fd, const exame_lido& exame)
+{
+    escritor e(fd);
+    e.bytes(magica, sizeof magica);
+    e.numero(estado_exame);
+    e.numero(tamanho_u32(exame.ds.elementos().size()));
+    for (const auto& [chave, valor] : exame.ds.elementos()) {
+        if (chave.size() > max_palavra_chave) throw std::length_error("palavra-chave longa demais");
+        e.numero(static_cast<std::uint16_t>(chave.size()));
+        e.bytes(chave.data(), chave.size());
+        e.numero(tamanho_u32(valor.size()));
+        e.bytes(valor.data(), valor.size());
+    }
+    const matriz_pixels& px = exame.pixels;
+    e.numero(px.linhas);
+    e.numero(px.colunas);
+    e.numero(px.canais);
+    e.numero(px.quadros);
+    e.numero(static_cast<std::uint8_t>(px.tipo));
+    e.numero(static_cast<std::uint64_t>(px.dados.size()));
+    e.enviar();
+    e.enviar_bruto(px.dados.data(), px.dados.size());
+}
+
+void escrever_erro(int fd, std::string_view mensagem)
+{
+    escritor e(fd);
+    e.bytes(magica, sizeof magica);
+    e.numero(estado_erro);
+    e.numero(tamanho_u32(mensagem.size()));
+    e.bytes(mensagem.data(), mensagem.size());
+    e.enviar();
+}
+
+bool fonte_memoria::ler(void* destino, std::size_t n)
+{
+    if (n > resto_) return false;
+    std::memcpy(destino, p_, n);
+    p_ += n;
+    resto_ -= n;
+    return true;
+}
+
+exame_lido interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites)
+{
+    interpretador in(fonte, limites);
+    char cabecalho[sizeof magica];
+    if (!fonte.ler(cabecalho, sizeof cabecalho) || std::memcmp(cabecalho, magica, sizeof magica) != 0)
+        in.falhar("cabeçalho ausente");
+    const auto estado = in.numero<std::uint8_t>();
+    if (estado == estado_erro) {
+        const auto n = in.numero<std::uint32_t>();
+        if (n > limites.max_valor) in.falhar("mensagem grande demais");
+        std::string mensagem = in.texto(n);
+        if (!fonte.no_fim()) in.falhar("dados após o fim");
+        throw erro_leitura(mensagem);
+    }
+    if (estado != estado_exame) in.falhar("estado desconhecido");
+    exame_lido exame = in.exame();
+    if (!fonte.no_fim()) in.falhar("dados após o fim");
+    return exame;
+}
+
+} // namespace mirevo
