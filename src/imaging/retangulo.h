@@ -1,0 +1,41 @@
+#pragma once
+// An axis-aligned rectangle of pixels: [x, x + largura) x [y, y + altura).
+
+#include <algorithm>
+
+namespace mirevo {
+
+struct retangulo {
+    int x = 0;
+    int y = 0;
+    int largura = 0;
+    int altura = 0;
+
+    int direita() const { return x + largura; }
+    int baixo() const { return y + altura; }
+    bool vazio() const { return largura <= 0 || altura <= 0; }
+    bool operator==(const retangulo&) const = default;
+
+    // Common part of two rectangles; empty (0 x 0) when they do not meet.
+    retangulo intersecao(const retangulo& o) const
+    {
+        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        const int x1 = std::min(direita(), o.direita()), y1 = std::min(baixo(), o.baixo());
+        if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    bool contem(const retangulo& o) const
+    {
+        return o.x >= x && o.y >= y && o.direita() <= direita() && o.baixo() <= baixo();
+    }
+
+    // Grown by `margem` on every side, then clipped to `limite`.
+    retangulo expandido(int margem, const retangulo& limite) const
+    {
+        return retangulo{x - margem, y - margem, largura + 2 * margem, altura + 2 * margem}
+            .intersecao(limite);
+    }
+};
+
+} // namespace mirevo
