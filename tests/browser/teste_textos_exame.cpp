@@ -1,0 +1,185 @@
+#include "textos_exame.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using elementos = std::vector<std::pair<std::string, std::string>>;
+
+mirevo::conjunto_exame montar(const elementos& lista)
+{
+    mirevo::conjunto_exame ds;
+    for (const auto& [chave, valor] : lista) ds.definir(chave, valor);
+    return ds;
+}
+
+std::vector<std::string> linhas_de(const std::string& texto)
+{
+    std::vector<std::string> linhas;
+    std::istringstream entrada(texto);
+    for (std::string linha; std::getline(entrada, linha);) linhas.push_back(linha);
+    return linhas;
+}
+
+const elementos exame_completo{
+    {"PatientName", "DOE^JOHN"},
+    {"PatientID", "12345"},
+    {"PatientBirthDate", "19800102"},
+    {"PatientSex", "M"},
+    {"Modality", "CT"},
+    {"ContentDate", "20240315"},
+    {"StudyDescription", "TORAX"},
+    {"InstitutionName", "HOSPITAL CENTRAL"},
+    {"Rows", "512"},
+    {"Columns", "256"},
+    {"PixelSpacing", "0.5\\0.7"},
+    {"SliceThickness", "1.25"},
+    {"KVP", "120"},
+    {"Exposure", "200"},
+};
+
+TEST(texto_resumo, exame_completo_em_ordem)
+{
+    const std::string esperado =
+        "--- DADOS DO EXAME ---\n"
+        "\n"
+        "Paciente: DOE^JOHN\n"
+        "ID: 12345\n"
+        "Data Nasc.: 19800102\n"
+        "Sexo: M\n"
+        "----------------------\n"
+        "Modalidade: CT\n"
+        "Data Exame: 20240315\n"
+        "Descrição: TORAX\n"
+        "Hospital: HOSPITAL CENTRAL\n"
+        "----------------------\n"
+        "Resolução: 512 x 256\n"
+        "Espaçamento: 0.5\\0.7\n"
+        "Espessura: 1.25\n"
+        "KV (Tensão): 120\n"
+        "Exposição: 200\n";
+    EXPECT_EQ(mirevo::texto_resumo(montar(exame_completo)), esperado);
+}
+
+TEST(tags_interesse, separadores_sem_palavra_chave)
+{
+    for (std::size_t i : {4u, 9u}) {
+        EXPECT_EQ(mirevo::tags_interesse[i].rotulo, "-----------");
+        EXPECT_TRUE(mirevo::tags_interesse[i].palavra_chave.empty());
+    }
+}
+
+struct caso_estrutura {
+    const char* nome;
+    elementos dados;
+};
+
+class estrutura_resumo : public testing::TestWithParam<caso_estrutura> {};
+
+// Whatever the exam holds, the box has the heading, a blank line and then
+// exactly fifteen lines, each closed by a line break.
+TEST_P(estrutura_resumo, quinze_linhas_apos_cabecalho)
+{
+    const std::string texto = mirevo::texto_resumo(montar(GetParam().dados));
+    ASSERT_EQ(texto.rfind("--- DADOS DO EXAME ---\n\n", 0), 0u);
+    ASSERT_EQ(texto.back(), '\n');
+    const auto linhas = linhas_de(texto.substr(std::string("--- DADOS DO EXAME ---\n\n").size()));
+    ASSERT_EQ(linhas.size(), 15u);
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const auto& linha = mirevo::tags_interesse[i];
+        if (linha.palavra_chave.empty())
+            EXPECT_EQ(linhas[i], std::string(22, '-'));
+        else
+            EXPECT_EQ(linhas[i].rfind(std::string(linha.rotulo) + ": ", 0), 0u) << linhas[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, estrutura_resumo,
+    testing::Values(caso_estrutura{"vazio", {}}, caso_estrutura{"completo", exame_completo},
+                    caso_estrutura{"texto_com_hifens", {{"StudyDescription", "-----------"}}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct caso_linha {
+    const char* nome;
+    elementos dados;
+    std::string linha;
+};
+
+class linha_resumo : public testing::TestWithParam<caso_linha> {};
+
+TEST_P(linha_resumo, aparece_no_resumo)
+{
+    const auto linhas = linhas_de(mirevo::texto_resumo(montar(GetParam().dados)));
+    EXPECT_NE(std::find(linhas.begin(), linhas.end(), GetParam().linha), linhas.end())
+        << "procurada: " << GetParam().linha;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, linha_resumo,
+    testing::Values(
+        caso_linha{"hospital_ausente", {{"Modality", "CT"}}, "Hospital: N/A"},
+        caso_linha{"linhas_sem_colunas", {{"Rows", "512"}}, "Resolução: 512 x N/A"},
+        caso_linha{"colunas_sem_linhas", {{"Columns", "256"}}, "Resolução: N/A x 256"},
+        caso_linha{"sem_resolucao", {}, "Resolução: N/A x N/A"},
+        caso_linha{"data_como_gravada", {{"PatientBirthDate", "19800102"}}, "Data Nasc.: 19800102"},
+        caso_linha{"nome_mantem_circunflexos", {{"PatientName", "DOE^JOHN^^"}}, "Paciente: DOE^JOHN^^"},
+        caso_linha{"nome_utf8", {{"PatientName", "JOÃO^CONCEIÇÃO"}}, "Paciente: JOÃO^CONCEIÇÃO"},
+        caso_linha{"nome_cirilico", {{"PatientName", "ИВАНОВ^ПЁТР"}}, "Paciente: ИВАНОВ^ПЁТР"},
+        caso_linha{"multivalorado", {{"PixelSpacing", "0.5\\0.5"}}, "Espaçamento: 0.5\\0.5"},
+        caso_linha{"presente_vazio", {{"StudyDescription", ""}}, "Descrição: "},
+        caso_linha{"vazio_nao_e_ausente", {{"InstitutionName", ""}}, "Hospital: "}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct caso_preview {
+    const char* nome;
+    elementos dados;
+    std::string esperado;
+};
+
+class info_preview : public testing::TestWithParam<caso_preview> {};
+
+TEST_P(info_preview, texto_exato)
+{
+    EXPECT_EQ(mirevo::texto_info_preview(montar(GetParam().dados)), GetParam().esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, info_preview,
+    testing::Values(
+        caso_preview{"completo",
+                     {{"PatientName", "DOE^JOHN"}, {"PatientSex", "M"}, {"PatientBirthDate", "19800102"}},
+                     "Nome: DOE JOHN\n\nSexo: M\n\nNascimento: 02/01/1980"},
+        caso_preview{"tudo_ausente", {}, "Nome: N/A\n\nSexo: N/A\n\nNascimento: N/A"},
+        caso_preview{"circunflexos_finais_viram_espacos",
+                     {{"PatientName", "DOE^JOHN^^"}},
+                     "Nome: DOE JOHN  \n\nSexo: N/A\n\nNascimento: N/A"},
+        caso_preview{"nome_utf8",
+                     {{"PatientName", "JOÃO^CONCEIÇÃO"}, {"PatientSex", "F"}},
+                     "Nome: JOÃO CONCEIÇÃO\n\nSexo: F\n\nNascimento: N/A"},
+        caso_preview{"data_de_quatro_caracteres",
+                     {{"PatientBirthDate", "1980"}},
+                     "Nome: N/A\n\nSexo: N/A\n\nNascimento: 1980"},
+        caso_preview{"oito_caracteres_nao_numericos",
+                     {{"PatientBirthDate", "ABCDEFGH"}},
+                     "Nome: N/A\n\nSexo: N/A\n\nNascimento: GH/EF/ABCD"},
+        caso_preview{"oito_caracteres_acentuados",
+                     {{"PatientBirthDate", "ÀÁÂÃÄÅÆÇ"}},
+                     "Nome: N/A\n\nSexo: N/A\n\nNascimento: ÆÇ/ÄÅ/ÀÁÂÃ"},
+        caso_preview{"oito_bytes_sete_caracteres",
+                     {{"PatientBirthDate", "198001é"}},
+                     "Nome: N/A\n\nSexo: N/A\n\nNascimento: 198001é"},
+        caso_preview{"nove_caracteres",
+                     {{"PatientBirthDate", "198001021"}},
+                     "Nome: N/A\n\nSexo: N/A\n\nNascimento: 198001021"},
+        caso_preview{"valores_vazios",
+                     {{"PatientName", ""}, {"PatientSex", ""}, {"PatientBirthDate", ""}},
+                     "Nome: \n\nSexo: \n\nNascimento: "}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
