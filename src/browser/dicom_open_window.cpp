@@ -1,1 +1,204 @@
-// replaced by the browser implementation
+#include "dicom_open_window.h"
+
+#include "caminho_bytes.h"
+#include "centralizacao.h"
+#include "listagem_pasta.h"
+
+#include "cliente_leitor.h"
+#include "normalizacao.h"
+#include "renderizador.h"
+#include "textos_exame.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// White text has to be readable, so the dialog carries its own dark look
+// instead of inheriting whatever palette the desktop has.
+constexpr const char* estilo = R"(
+dicom_open_window { background: #242424; }
+#lista_frame { background: #2b2b2b; border-radius: 6px; }
+#label_pasta { color: white; }
+#lista_arquivos { background: transparent; border: none; color: white; outline: 0; }
+#lista_arquivos::item { padding: 5px 8px; margin: 2px 0px; border-radius: 6px; }
+#lista_arquivos::item:hover { background: #144870; }
+#preview_frame { background: #1a1a1a; }
+#img_preview { background: black; color: #dce4ee; }
+#info_preview { color: white; }
+#btn_confirmar { background: #1f6aa5; color: white; border: none; border-radius: 6px;
+                 padding: 6px 18px; }
+#btn_confirmar:hover { background: #144870; }
+)";
+
+constexpr int papel_nome = Qt::UserRole;
+
+QString juntar_caminho(const QString& pasta, const QString& nome)
+{
+    if (nome.startsWith(u'/')) return nome;
+    if (pasta.isEmpty() || pasta.endsWith(u'/')) return pasta + nome;
+    return pasta + u'/' + nome;
+}
+
+QString nome_base(const QString& caminho)
+{
+    return caminho.mid(caminho.lastIndexOf(u'/') + 1);
+}
+
+QPixmap para_pixmap(const mirevo::imagem8& imagem)
+{
+    const auto formato = imagem.canais == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
+    const QImage vista(imagem.dados.data(), imagem.largura, imagem.altura,
+                       qsizetype(imagem.passo()), formato);
+    return QPixmap::fromImage(vista.copy());
+}
+
+// Qt must not see an exception leave a slot; a failing handler just ends.
+template <typename F>
+void protegido(F&& acao)
+{
+    try {
+        acao();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+dicom_open_window::dicom_open_window(QWidget* parent, const QString& pasta_inicial,
+                                     callback callback_abrir)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      callback_abrir(std::move(callback_abrir)),
+      pasta(pasta_inicial)
+{
+    setWindowTitle(QStringLiteral("Selecionar Exame"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    centralizar_janela();
+    montar_layout();
+    carregar_lista();
+    show();
+    raise();
+    activateWindow();
+}
+
+void dicom_open_window::montar_layout()
+{
+    setStyleSheet(QString::fromLatin1(estilo));
+    auto* grade = new QGridLayout(this);
+    grade->setContentsMargins(10, 10, 10, 10);
+    grade->setHorizontalSpacing(20);
+    grade->setColumnStretch(1, 1);
+    grade->setRowStretch(0, 1);
+
+    lista_frame = new QFrame(this);
+    lista_frame->setObjectName(QStringLiteral("lista_frame"));
+    lista_frame->setFixedWidth(300);
+    auto* coluna_lista = new QVBoxLayout(lista_frame);
+    coluna_lista->setContentsMargins(5, 5, 5, 5);
+    coluna_lista->setSpacing(10);
+
+    label_pasta = new QLabel(QStringLiteral("Pasta: ") + nome_base(pasta), lista_frame);
+    label_pasta->setObjectName(QStringLiteral("label_pasta"));
+    label_pasta->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    label_pasta->setWordWrap(true);
+    label_pasta->setMaximumWidth(280);
+    coluna_lista->addWidget(label_pasta, 0, Qt::AlignHCenter);
+
+    lista_arquivos = new QListWidget(lista_frame);
+    lista_arquivos->setObjectName(QStringLiteral("lista_arquivos"));
+    lista_arquivos->setSelectionMode(QAbstractItemView::NoSelection);
+    lista_arquivos->setUniformItemSizes(true);
+    lista_arquivos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_arquivos->setTextElideMode(Qt::ElideRight);
+    lista_arquivos->setMouseTracking(true);
+    coluna_lista->addWidget(lista_arquivos, 1);
+    connect(lista_arquivos, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        protegido([&] { mostrar_preview(item->data(papel_nome).toString()); });
+    });
+    grade->addWidget(lista_frame, 0, 0);
+
+    preview_frame = new QFrame(this);
+    preview_frame->setObjectName(QStringLiteral("preview_frame"));
+    auto* coluna_preview = new QVBoxLayout(preview_frame);
+    coluna_preview->setContentsMargins(20, 20, 20, 20);
+    coluna_preview->setSpacing(0);
+
+    img_preview = new QLabel(QStringLiteral("Selecione um arquivo"), preview_frame);
+    img_preview->setObjectName(QStringLiteral("img_preview"));
+    img_preview->setFixedSize(250, 250);
+    img_preview->setAlignment(Qt::AlignCenter);
+    coluna_preview->addWidget(img_preview, 0, Qt::AlignHCenter);
+    coluna_preview->addSpacing(30);
+
+    // Lines aligned to the left of a block that sits in the middle.
+    info_preview = new QLabel(preview_frame);
+    info_preview->setObjectName(QStringLiteral("info_preview"));
+    info_preview->setFont(QFont(QStringLiteral("Arial"), 14));
+    info_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info_preview->setTextFormat(Qt::PlainText);
+    coluna_preview->addWidget(info_preview, 0, Qt::AlignHCenter);
+    coluna_preview->addStretch(1);
+
+    btn_confirmar = new QPushButton(QStringLiteral("Abrir este Exame"), preview_frame);
+    btn_confirmar->setObjectName(QStringLiteral("btn_confirmar"));
+    btn_confirmar->setCursor(Qt::PointingHandCursor);
+    coluna_preview->addWidget(btn_confirmar, 0, Qt::AlignHCenter);
+    connect(btn_confirmar, &QPushButton::clicked, this, [this] { protegido([this] { confirmar(); }); });
+    grade->addWidget(preview_frame, 0, 1);
+}
+
+void dicom_open_window::centralizar_janela()
+{
+    const QRect alvo = mirevo::retangulo_centralizado(screen()->size());
+    resize(alvo.size());
+    move(alvo.topLeft());
+}
+
+void dicom_open_window::carregar_lista()
+{
+    lista_arquivos->clear();
+    for (const std::string& nome : mirevo::listar_exames(mirevo::caminho_para_bytes(pasta))) {
+        auto* item = new QListWidgetItem(mirevo::nome_visivel(nome), lista_arquivos);
+        item->setData(papel_nome, mirevo::caminho_de_bytes(nome));
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void dicom_open_window::mostrar_preview(const QString& nome_arq)
+{
+    // Recorded before the read, so that an entry whose preview fails can still
+    // be confirmed and reach the load's own error report.
+    arquivo_selecionado = juntar_caminho(pasta, nome_arq);
+    try {
+        preencher_preview();
+    } catch (...) {
+        img_preview->setText(QStringLiteral("Erro no Preview"));
+    }
+}
+
+void dicom_open_window::preencher_preview()
+{
+    const mirevo::cliente_leitor leitor(mirevo::limites_preview);
+    mirevo::exame_lido exame = leitor.ler(mirevo::caminho_para_bytes(*arquivo_selecionado));
+    const mirevo::pixels_normalizados pixels(std::move(exame.pixels));
+    const QPixmap miniatura = para_pixmap(mirevo::miniatura(pixels, 250));
+    const QString linhas = QString::fromStdString(mirevo::texto_info_preview(exame.ds));
+    img_preview->setPixmap(miniatura);
+    info_preview->setText(linhas);
+}
+
+void dicom_open_window::confirmar()
+{
+    if (!arquivo_selecionado || arquivo_selecionado->isEmpty()) return;
+    callback_abrir(*arquivo_selecionado);
+    close();
+}

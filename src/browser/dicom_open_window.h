@@ -1,0 +1,54 @@
+#pragma once
+// The modal dialog in which the user picks one exam out of a folder. It lists
+// the folder's ".dcm" entries, previews the one clicked and hands the chosen
+// path to the callback it was given.
+//
+// Paths travel as QString in the form of caminho_bytes.h: a name that is not
+// valid UTF-8 reaches the callback with its bytes escaped, and
+// mirevo::caminho_para_bytes gives the exact path back.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QFrame;
+
+class dicom_open_window : public QWidget {
+    Q_OBJECT
+public:
+    using callback = std::function<void(const QString& caminho)>;
+
+    // Shows itself at once, application-modal, on top of `parent`; it deletes
+    // itself when closed.
+    dicom_open_window(QWidget* parent, const QString& pasta_inicial, callback callback_abrir);
+
+    void carregar_lista();
+    void mostrar_preview(const QString& nome_arq);
+    void confirmar();
+    void centralizar_janela();
+
+    // Read by tests.
+    const std::optional<QString>& selecionado() const { return arquivo_selecionado; }
+
+private:
+    void montar_layout();
+    void preencher_preview();
+
+    callback callback_abrir;
+    QString pasta;
+    std::optional<QString> arquivo_selecionado;
+    QFrame* lista_frame = nullptr;
+    QLabel* label_pasta = nullptr;
+    // A list view rather than one button widget per entry: a folder of ten
+    // thousand exams must still open at once.
+    QListWidget* lista_arquivos = nullptr;
+    QFrame* preview_frame = nullptr;
+    QLabel* img_preview = nullptr;
+    QLabel* info_preview = nullptr;
+    QPushButton* btn_confirmar = nullptr;
+};
