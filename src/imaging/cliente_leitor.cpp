@@ -49,10 +49,15 @@ public:
         return true;
     }
 
+    // The answer is self-delimiting, so a child that keeps its end of the pipe
+    // open after a complete answer is not waited for: only bytes already
+    // there count as trailing garbage.
     bool no_fim() override
     {
+        pollfd pfd{fd_, POLLIN, 0};
+        if (::poll(&pfd, 1, 0) <= 0) return true;
         char c;
-        return ler_algo(&c, 1) == 0;
+        return ::read(fd_, &c, 1) <= 0;
     }
 
 private:
@@ -215,7 +220,9 @@ exame_lido cliente_leitor::ler(const std::string& caminho) const
         leitura.fechar();
         const auto status = filho.esperar(prazo);
         if (!status) throw erro_leitura("a leitura excedeu o limite de " + segundos(limites_.tempo));
-        if (auto motivo = explicar_fim(*status)) throw erro_leitura(*motivo);
+        // SIGPIPE only says that we stopped listening to a malformed answer.
+        const bool desligado_por_nos = WIFSIGNALED(*status) && WTERMSIG(*status) == SIGPIPE;
+        if (auto motivo = explicar_fim(*status); motivo && !desligado_por_nos) throw erro_leitura(*motivo);
         throw;
     }
 }

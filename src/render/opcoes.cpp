@@ -1,0 +1,96 @@
+#include "opcoes.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace mirevo_render {
+
+namespace {
+
+const char* const uso =
+    "uso: mirevo_render ARQUIVO [--tela LxA] [--zoom Z] [--brilho B] [--contraste C] [--nitidez N] "
+    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png]";
+
+[[noreturn]] void recusar(const std::string& motivo)
+{
+    throw std::invalid_argument(motivo + "\n" + uso);
+}
+
+template <typename T>
+T numero(std::string_view texto, std::string_view opcao)
+{
+    T v{};
+    auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), v);
+    if (erro != std::errc() || fim != texto.data() + texto.size())
+        recusar("valor inválido para " + std::string(opcao) + ": " + std::string(texto));
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(v)) recusar("valor inválido para " + std::string(opcao));
+    return v;
+}
+
+std::vector<int> inteiros(std::string_view texto, char separador, std::size_t quantos, std::string_view opcao)
+{
+    std::vector<int> v;
+    while (true) {
+        const auto p = texto.find(separador);
+        v.push_back(numero<int>(texto.substr(0, p), opcao));
+        if (p == std::string_view::npos) break;
+        texto.remove_prefix(p + 1);
+    }
+    if (v.size() != quantos) recusar("formato inválido para " + std::string(opcao));
+    return v;
+}
+
+} // namespace
+
+opcoes interpretar_opcoes(int argc, char** argv)
+{
+    opcoes op;
+    bool tem_arquivo = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool e_opcao = a.size() > 2 && a.substr(0, 2) == "--";
+        if (!e_opcao) {
+            if (tem_arquivo) recusar("mais de um arquivo");
+            op.arquivo = a;
+            tem_arquivo = true;
+            continue;
+        }
+        if (a == "--resumo") {
+            op.resumo = true;
+            continue;
+        }
+        if (i + 1 >= argc) recusar("falta o valor de " + std::string(a));
+        const std::string_view v = argv[++i];
+        if (a == "--tela") {
+            const auto t = inteiros(v, 'x', 2, a);
+            if (t[0] <= 0 || t[1] <= 0) recusar("tela inválida");
+            op.tela_largura = t[0];
+            op.tela_altura = t[1];
+        } else if (a == "--zoom") {
+            op.zoom = numero<double>(v, a);
+            if (op.zoom < 1.0 || op.zoom > 8.0) recusar("o zoom vai de 1 a 8");
+        } else if (a == "--brilho") op.brilho = numero<double>(v, a);
+        else if (a == "--contraste") op.contraste = numero<double>(v, a);
+        else if (a == "--nitidez") {
+            op.nitidez = numero<double>(v, a);
+            if (op.nitidez < 0 || op.nitidez > 5) recusar("a nitidez vai de 0 a 5");
+        } else if (a == "--recorte") {
+            const auto r = inteiros(v, ',', 4, a);
+            if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0) recusar("recorte inválido");
+            op.recorte = retangulo{r[0], r[1], r[2], r[3]};
+        } else if (a == "--saida") op.saida = v;
+        else if (a == "--repetir") {
+            op.repetir = numero<int>(v, a);
+            if (op.repetir < 1) recusar("--repetir precisa ser ao menos 1");
+        } else if (a == "--preview") op.preview = v;
+        else recusar("opção desconhecida: " + std::string(a));
+    }
+    if (!tem_arquivo) recusar("falta o arquivo");
+    return op;
+}
+
+} // namespace mirevo_render

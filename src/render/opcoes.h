@@ -1,0 +1,31 @@
+#pragma once
+// Command line of mirevo_render.
+
+#include <optional>
+#include <string>
+
+namespace mirevo_render {
+
+struct retangulo {
+    int x = 0, y = 0, largura = 0, altura = 0;
+};
+
+struct opcoes {
+    std::string arquivo;
+    int tela_largura = 1000;
+    int tela_altura = 800;
+    double zoom = 1.0;
+    double brilho = 0.0;
+    double contraste = 1.0;
+    double nitidez = 0.0;
+    std::optional<retangulo> recorte;  // in the rendered image's pixels
+    std::string saida;                 // PNG of the render (or of the cut)
+    int repetir = 1;
+    bool resumo = false;               // print the summary text instead
+    std::string preview;               // PNG of the thumbnail; prints the patient lines
+};
+
+// Throws std::invalid_argument with a Portuguese message on a bad command line.
+opcoes interpretar_opcoes(int argc, char** argv);
+
+} // namespace mirevo_render
