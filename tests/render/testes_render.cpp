@@ -1,0 +1,137 @@
+// mirevo_render drives the viewer's reader and pipeline from the command
+// line; these cases pin what scripts and golden-image checks rely on.
+
+#include "cliente_leitor.h"
+#include "fixtures_dicom.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using mirevo::testes::opcoes_fixture;
+
+namespace {
+
+struct saida_processo {
+    int codigo;
+    std::string texto;  // stdout, or stderr when pedido
+};
+
+std::string aspas(const std::string& s)
+{
+    std::string r = "'";
+    for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+saida_processo executar(const std::string& argumentos, bool erro = false)
+{
+    const auto render = fs::path(mirevo::caminho_leitor_padrao()).parent_path() / "mirevo_render";
+    const std::string comando = aspas(render.string()) + " " + argumentos + (erro ? " 2>&1 >/dev/null" : " 2>/dev/null");
+    FILE* p = popen(comando.c_str(), "r");
+    std::string texto;
+    std::array<char, 4096> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) texto.append(buf.data(), n);
+    const int st = pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, texto};
+}
+
+class render : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        pasta = fs::temp_directory_path() / ("mirevo_render_" + std::to_string(getpid()));
+        fs::create_directories(pasta);
+    }
+    void TearDown() override { fs::remove_all(pasta); }
+
+    std::string fixture(const std::string& nome, opcoes_fixture o)
+    {
+        const auto caminho = pasta / nome;
+        mirevo::testes::escrever_dicom(caminho, o);
+        return caminho.string();
+    }
+
+    fs::path pasta;
+};
+
+TEST_F(render, relata_tamanho_e_escala_do_ajuste)
+{
+    opcoes_fixture o;
+    o.linhas = o.colunas = 512;
+    const auto r = executar(aspas(fixture("a.dcm", o)) + " --tela 1000x800");
+    ASSERT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.texto.rfind("{\"largura\":780,\"altura\":780,\"escala\":1.5234375,\"ms_leitura\":", 0), 0u) << r.texto;
+}
+
+TEST_F(render, grava_o_recorte_pedido)
+{
+    opcoes_fixture o;
+    o.linhas = 100;
+    o.colunas = 200;
+    const auto png = (pasta / "r.png").string();
+    const auto r = executar(aspas(fixture("a.dcm", o)) + " --zoom 4 --recorte 10,20,30,40 --saida " + aspas(png));
+    ASSERT_EQ(r.codigo, 0) << r.texto;
+    const QImage img(QString::fromStdString(png));
+    EXPECT_EQ(img.size(), QSize(30, 40));
+}
+
+TEST_F(render, resumo_e_exatamente_o_texto_do_painel)
+{
+    opcoes_fixture o;
+    o.elementos = {{"PatientName", "DOE^JOHN"}, {"Modality", "CT"}};
+    const auto r = executar(aspas(fixture("a.dcm", o)) + " --resumo");
+    ASSERT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.texto.rfind("--- DADOS DO EXAME ---\n\nPaciente: DOE^JOHN\n", 0), 0u) << r.texto;
+    EXPECT_NE(r.texto.find("Modalidade: CT\n"), std::string::npos);
+    EXPECT_NE(r.texto.find("Resolução: 64 x 64\n"), std::string::npos);
+}
+
+TEST_F(render, preview_grava_miniatura_e_imprime_o_paciente)
+{
+    opcoes_fixture o;
+    o.elementos = {{"PatientName", "DOE^JOHN"}, {"PatientSex", "M"}, {"PatientBirthDate", "19800102"}};
+    const auto png = (pasta / "m.png").string();
+    const auto r = executar(aspas(fixture("a.dcm", o)) + " --preview " + aspas(png));
+    ASSERT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.texto, "Nome: DOE JOHN\n\nSexo: M\n\nNascimento: 02/01/1980");
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(250, 250));
+}
+
+TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
+{
+    opcoes_fixture sem_pixels;
+    sem_pixels.sem_pixels = true;
+    const auto arquivo_sem_pixels = aspas(fixture("sem.dcm", sem_pixels));
+    opcoes_fixture quadros;
+    quadros.quadros = 3;
+    const auto arquivo_multi = aspas(fixture("multi.dcm", quadros));
+
+    const struct {
+        std::string argumentos;
+        std::string inicio;
+    } casos[] = {
+        {arquivo_sem_pixels, "Erro: "},
+        {arquivo_multi, "Erro: "},
+        {arquivo_sem_pixels + " --resumo", "Erro: "},
+        {arquivo_sem_pixels + " --preview " + aspas((pasta / "x.png").string()), "Erro no Preview\n"},
+        {aspas((pasta / "nao_existe.dcm").string()), "Erro: "},
+        {"", "Erro: "},
+        {arquivo_multi + " --zoom 9", "Erro: "},
+        {arquivo_multi + " --opcao-estranha 1", "Erro: "},
+    };
+    for (const auto& c : casos) {
+        const auto r = executar(c.argumentos, true);
+        EXPECT_EQ(r.codigo, 1) << c.argumentos;
+        EXPECT_EQ(r.texto.rfind(c.inicio, 0), 0u) << c.argumentos << " → " << r.texto;
+    }
+}
+
+} // namespace
