@@ -1,0 +1,454 @@
+#include "caminho_bytes.h"
+#include "centralizacao.h"
+#include "dicom_open_window.h"
+#include "fixtures_dicom.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using mirevo::testes::opcoes_fixture;
+
+namespace {
+
+// Paths in these tests are raw bytes, as the file system holds them.
+void criar_arquivo(const std::string& caminho, const std::string& conteudo = "x")
+{
+    std::ofstream(caminho, std::ios::binary) << conteudo;
+}
+
+void criar_entrada(const std::string& pasta, const std::string& nome)
+{
+    const std::string caminho = pasta + "/" + nome;
+    if (nome.ends_with("/"))
+        fs::create_directory(caminho);
+    else
+        criar_arquivo(caminho);
+}
+
+opcoes_fixture paciente_padrao()
+{
+    opcoes_fixture op;
+    op.elementos = {{"PatientName", "DOE^JOHN"}, {"PatientSex", "M"}, {"PatientBirthDate", "19800102"}};
+    return op;
+}
+
+QStringList textos_da_lista(QListWidget* lista)
+{
+    QStringList textos;
+    for (int i = 0; i < lista->count(); ++i) textos << lista->item(i)->text();
+    return textos;
+}
+
+} // namespace
+
+class teste_navegador : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir raiz;
+    QPointer<dicom_open_window> janela;
+    QStringList chamadas;
+
+    std::string pasta_raiz() const { return mirevo::caminho_para_bytes(raiz.path()); }
+
+    // A fresh folder (raw bytes name) inside the temporary root.
+    std::string nova_pasta(const std::string& nome)
+    {
+        const std::string caminho = pasta_raiz() + "/" + nome;
+        fs::remove_all(caminho);
+        fs::create_directories(caminho);
+        return caminho;
+    }
+
+    dicom_open_window* abrir(const std::string& pasta)
+    {
+        janela = new dicom_open_window(nullptr, mirevo::caminho_de_bytes(pasta),
+                                       [this](const QString& caminho) {
+                                           // The dialog must still exist while the load runs.
+                                           QVERIFY(!janela.isNull());
+                                           chamadas << caminho;
+                                       });
+        return janela;
+    }
+
+    template <typename T>
+    T* parte(const char* nome)
+    {
+        T* w = janela->findChild<T*>(QString::fromLatin1(nome));
+        if (!w) qFatal("widget %s ausente", nome);
+        return w;
+    }
+
+    void clicar_entrada(int linha)
+    {
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        const QRect area = lista->visualItemRect(lista->item(linha));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, area.center());
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(raiz.isValid()); }
+
+    void cleanup()
+    {
+        delete janela.data();
+        chamadas.clear();
+    }
+
+    void filtro_data()
+    {
+        QTest::addColumn<QStringList>("entradas");  // a trailing "/" makes a folder
+        QTest::addColumn<QStringList>("listadas");
+        QTest::newRow("caixa_da_extensao")
+            << QStringList{"A.DCM", "b.Dcm", "c.dcm", "c.dcm.bak", "readme.txt", "dcm", ".dcmx"}
+            << QStringList{"A.DCM", "b.Dcm", "c.dcm"};
+        QTest::newRow("subpastas_entram_pelo_nome")
+            << QStringList{"y.dcm/", "outra/", "z.dcm"} << QStringList{"y.dcm", "z.dcm"};
+        QTest::newRow("oculto_e_so_extensao") << QStringList{".dcm", "..dcm"} << QStringList{".dcm", "..dcm"};
+        QTest::newRow("nada_casa") << QStringList{"readme.txt", "imagem.dcm.gz"} << QStringList{};
+        QTest::newRow("pasta_vazia") << QStringList{} << QStringList{};
+    }
+
+    void filtro()
+    {
+        QFETCH(QStringList, entradas);
+        QFETCH(QStringList, listadas);
+        const std::string pasta = nova_pasta("filtro");
+        for (const QString& e : entradas) criar_entrada(pasta, e.toStdString());
+        abrir(pasta);
+        QStringList obtidas = textos_da_lista(parte<QListWidget>("lista_arquivos"));
+        obtidas.sort();
+        listadas.sort();
+        QCOMPARE(obtidas, listadas);
+    }
+
+    // Nothing sorts the list: it follows the directory's own order.
+    void ordem_do_sistema_de_arquivos()
+    {
+        const std::string pasta = nova_pasta("ordem");
+        for (const char* nome : {"m.dcm", "a.dcm", "z.dcm", "B.dcm", "c.dcm", "k.dcm"})
+            criar_arquivo(pasta + "/" + nome);
+        QStringList esperadas;
+        for (const auto& e : fs::directory_iterator(pasta))
+            esperadas << QString::fromStdString(e.path().filename().string());
+        abrir(pasta);
+        QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), esperadas);
+    }
+
+    void nomes_crus_data()
+    {
+        QTest::addColumn<QByteArray>("nome");
+        QTest::addColumn<QString>("visivel");
+        QTest::newRow("traco_inicial") << QByteArray("-rf.dcm") << QStringLiteral("-rf.dcm");
+        QTest::newRow("quebra_de_linha") << QByteArray("a\nb.dcm") << QStringLiteral("a\uFFFDb.dcm");
+        QTest::newRow("utf8_invalido") << QByteArray("\xff\xfe.dcm") << QStringLiteral("\uFFFD\uFFFD.dcm");
+        QTest::newRow("acentos") << QByteArray("ação.dcm") << QStringLiteral("ação.dcm");
+    }
+
+    // Each entry is shown on one line and gives back the exact bytes of its
+    // name, so the file it selects is the one on disk.
+    void nomes_crus()
+    {
+        QFETCH(QByteArray, nome);
+        QFETCH(QString, visivel);
+        const std::string pasta = nova_pasta("crus ção");
+        const std::string caminho = pasta + "/" + nome.toStdString();
+        mirevo::testes::escrever_dicom(caminho, paciente_padrao());
+        abrir(pasta);
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        QCOMPARE(lista->count(), 1);
+        QCOMPARE(lista->item(0)->text(), visivel);
+        clicar_entrada(0);
+        QVERIFY(janela->selecionado().has_value());
+        QCOMPARE(mirevo::caminho_para_bytes(*janela->selecionado()), caminho);
+        QVERIFY(!parte<QLabel>("img_preview")->pixmap().isNull());
+        parte<QPushButton>("btn_confirmar")->click();
+        QCOMPARE(chamadas.size(), 1);
+        QCOMPARE(mirevo::caminho_para_bytes(chamadas[0]), caminho);
+    }
+
+    void ida_e_volta_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8_valido");
+        QTest::newRow("ascii") << QByteArray("/dados/CT01/a.dcm") << true;
+        QTest::newRow("acentos") << QByteArray("/exames ção ó/coração.dcm") << true;
+        QTest::newRow("quatro_bytes") << QByteArray("/\xf0\x9f\x98\x80.dcm") << true;
+        QTest::newRow("byte_solto") << QByteArray("/a\xff" "b.dcm") << false;
+        QTest::newRow("latin1") << QByteArray("/ex\xe1me.dcm") << false;
+        QTest::newRow("forma_longa") << QByteArray("/\xc0\xaf.dcm") << false;
+        QTest::newRow("surrogate_codificado") << QByteArray("/\xed\xa0\x80.dcm") << false;
+        QTest::newRow("parece_escape") << QByteArray("/\xed\xb2\x80.dcm") << false;
+        QTest::newRow("sequencia_cortada") << QByteArray("/abc\xe2\x82") << false;
+        QTest::newRow("acima_de_10ffff") << QByteArray("/\xf4\x90\x80\x80") << false;
+    }
+
+    // Any byte string survives the trip through QString; valid UTF-8 reads as
+    // the ordinary text.
+    void ida_e_volta()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8_valido);
+        const QString texto = mirevo::caminho_de_bytes(bytes.toStdString());
+        QCOMPARE(QByteArray::fromStdString(mirevo::caminho_para_bytes(texto)), bytes);
+        QCOMPARE(texto == QString::fromUtf8(bytes), utf8_valido);
+    }
+
+    void selecao_data()
+    {
+        QTest::addColumn<QString>("pasta");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("simples") << "/dados/CT01" << "a.dcm" << "/dados/CT01/a.dcm";
+        QTest::newRow("acentos") << "/dados/exames ção ó" << "coração.dcm" << "/dados/exames ção ó/coração.dcm";
+        QTest::newRow("barra_final") << "/dados/CT01/" << "a.dcm" << "/dados/CT01/a.dcm";
+        QTest::newRow("raiz") << "/" << "a.dcm" << "/a.dcm";
+        QTest::newRow("relativa") << "CT01" << "a.dcm" << "CT01/a.dcm";
+    }
+
+    // The selection is recorded even though none of these files exists and
+    // every preview fails.
+    void selecao()
+    {
+        QFETCH(QString, pasta);
+        QFETCH(QString, nome);
+        QFETCH(QString, esperado);
+        abrir(mirevo::caminho_para_bytes(pasta));
+        QVERIFY(!janela->selecionado().has_value());
+        janela->mostrar_preview(nome);
+        QCOMPARE(janela->selecionado().value_or(QString()), esperado);
+        QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
+    }
+
+    void confirmar_sem_selecao()
+    {
+        const std::string pasta = nova_pasta("sem_selecao");
+        criar_arquivo(pasta + "/a.dcm");
+        abrir(pasta);
+        parte<QPushButton>("btn_confirmar")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(chamadas.isEmpty());
+        QVERIFY(!janela.isNull());
+        QVERIFY(janela->isVisible());
+    }
+
+    // An entry whose preview failed is still what confirmation hands over.
+    void confirmar_chama_e_fecha()
+    {
+        const std::string pasta = nova_pasta("exames ção ó");
+        criar_arquivo(pasta + "/não é dicom.dcm", "texto");
+        abrir(pasta);
+        clicar_entrada(0);
+        QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
+        parte<QPushButton>("btn_confirmar")->click();
+        QCOMPARE(chamadas, QStringList{mirevo::caminho_de_bytes(pasta + "/não é dicom.dcm")});
+        QTRY_VERIFY(janela.isNull());
+    }
+
+    void fechar_sem_chamar()
+    {
+        abrir(nova_pasta("fechar"));
+        janela->mostrar_preview(QStringLiteral("a.dcm"));
+        QVERIFY(janela->close());
+        QTRY_VERIFY(janela.isNull());
+        QVERIFY(chamadas.isEmpty());
+    }
+
+    void janela_inicial()
+    {
+        abrir(nova_pasta("CT01"));
+        QCOMPARE(janela->windowTitle(), QStringLiteral("Selecionar Exame"));
+        QCOMPARE(janela->windowModality(), Qt::ApplicationModal);
+        QVERIFY(janela->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(janela->isVisible());
+        QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Selecione um arquivo"));
+        QCOMPARE(parte<QLabel>("img_preview")->size(), QSize(250, 250));
+        QCOMPARE(parte<QLabel>("info_preview")->text(), QString());
+        QCOMPARE(parte<QPushButton>("btn_confirmar")->text(), QStringLiteral("Abrir este Exame"));
+        QCOMPARE(janela->size(), QSize(800, 500));
+        QCOMPARE(janela->pos(), mirevo::retangulo_centralizado(janela->screen()->size()).topLeft());
+    }
+
+    void centralizacao_data()
+    {
+        QTest::addColumn<QSize>("tela");
+        QTest::addColumn<QString>("geometria");
+        QTest::newRow("1366x768") << QSize(1366, 768) << "800x500+283+134";
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << "800x500+560+290";
+        QTest::newRow("metades_impares") << QSize(1367, 769) << "800x500+283+134";
+        QTest::newRow("tela_menor") << QSize(640, 480) << "800x500+-80+-10";
+    }
+
+    void centralizacao()
+    {
+        QFETCH(QSize, tela);
+        QFETCH(QString, geometria);
+        QCOMPARE(mirevo::texto_geometria(mirevo::retangulo_centralizado(tela)), geometria);
+    }
+
+    void rotulo_pasta_data()
+    {
+        QTest::addColumn<QString>("pasta");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("ct01") << "/dados/pacientes/CT01" << "Pasta: CT01";
+        QTest::newRow("acentos") << "/dados/exames ção ó" << "Pasta: exames ção ó";
+        QTest::newRow("raiz") << "/" << "Pasta: ";
+    }
+
+    void rotulo_pasta()
+    {
+        QFETCH(QString, pasta);
+        QFETCH(QString, rotulo);
+        abrir(mirevo::caminho_para_bytes(pasta));
+        QCOMPARE(parte<QLabel>("label_pasta")->text(), rotulo);
+    }
+
+    void pasta_ilegivel_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("sem_permissao") << "sem_permissao";
+        QTest::newRow("inexistente") << "inexistente";
+        QTest::newRow("arquivo_comum") << "arquivo_comum";
+    }
+
+    void pasta_ilegivel()
+    {
+        QFETCH(QString, caso);
+        const std::string pasta = nova_pasta("trancada");
+        criar_arquivo(pasta + "/a.dcm");
+        if (caso == "sem_permissao") {
+            if (geteuid() == 0) QSKIP("root ignora permissões de pasta");
+            chmod(pasta.c_str(), 0);
+        } else {
+            fs::remove_all(pasta);
+            if (caso == "arquivo_comum") criar_arquivo(pasta);
+        }
+        abrir(pasta);
+        QCOMPARE(parte<QListWidget>("lista_arquivos")->count(), 0);
+        parte<QPushButton>("btn_confirmar")->click();
+        QVERIFY(chamadas.isEmpty());
+        chmod(pasta.c_str(), 0755);
+    }
+
+    void preview_sucesso_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<int>("colunas");
+        QTest::addColumn<QString>("fotometrica");
+        QTest::newRow("cinza_quadrada") << 64 << 64 << "MONOCHROME2";
+        QTest::newRow("esticada_512x256") << 256 << 512 << "MONOCHROME2";
+        QTest::newRow("rgb") << 40 << 30 << "RGB";
+    }
+
+    void preview_sucesso()
+    {
+        QFETCH(int, linhas);
+        QFETCH(int, colunas);
+        QFETCH(QString, fotometrica);
+        const std::string pasta = nova_pasta("preview");
+        opcoes_fixture op = paciente_padrao();
+        op.linhas = linhas;
+        op.colunas = colunas;
+        op.fotometrica = fotometrica.toStdString();
+        if (op.fotometrica == "RGB") op.bits_alocados = op.bits_armazenados = 8;
+        mirevo::testes::escrever_dicom(pasta + "/exame.dcm", op);
+        abrir(pasta);
+        clicar_entrada(0);
+        auto* img = parte<QLabel>("img_preview");
+        QCOMPARE(img->text(), QString());
+        QCOMPARE(img->pixmap().size(), QSize(250, 250));
+        QCOMPARE(parte<QLabel>("info_preview")->text(),
+                 QStringLiteral("Nome: DOE JOHN\n\nSexo: M\n\nNascimento: 02/01/1980"));
+    }
+
+    // The darkest sample is 0 after normalisation, so a flat image is black.
+    void preview_uniforme_preto()
+    {
+        const std::string pasta = nova_pasta("uniforme");
+        opcoes_fixture op = paciente_padrao();
+        op.amostras.assign(std::size_t(op.linhas) * op.colunas, 1234);
+        mirevo::testes::escrever_dicom(pasta + "/plano.dcm", op);
+        abrir(pasta);
+        janela->mostrar_preview(QStringLiteral("plano.dcm"));
+        const QImage img = parte<QLabel>("img_preview")->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
+        QCOMPARE(img.size(), QSize(250, 250));
+        for (int y = 0; y < img.height(); ++y) {
+            const uchar* linha = img.constScanLine(y);
+            QVERIFY(std::all_of(linha, linha + img.width(), [](uchar v) { return v == 0; }));
+        }
+    }
+
+    void preview_falha_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("sem_pixels") << "sem_pixels";
+        QTest::newRow("nao_dicom") << "nao_dicom";
+        QTest::newRow("subpasta") << "subpasta";
+        QTest::newRow("apagado") << "apagado";
+        QTest::newRow("varios_quadros") << "varios_quadros";
+    }
+
+    // After a good preview, a bad one removes the thumbnail but keeps the
+    // previous patient lines, and the bad entry stays selected.
+    void preview_falha()
+    {
+        QFETCH(QString, tipo);
+        const std::string pasta = nova_pasta("falha");
+        mirevo::testes::escrever_dicom(pasta + "/bom.dcm", paciente_padrao());
+        const std::string ruim = pasta + "/ruim.dcm";
+        opcoes_fixture op;
+        op.elementos = {{"PatientName", "OUTRO^NOME"}};
+        if (tipo == "sem_pixels") {
+            op.sem_pixels = true;
+            mirevo::testes::escrever_dicom(ruim, op);
+        } else if (tipo == "varios_quadros") {
+            op.quadros = 3;
+            mirevo::testes::escrever_dicom(ruim, op);
+        } else if (tipo == "nao_dicom") {
+            criar_arquivo(ruim, "isto não é um exame");
+        } else if (tipo == "subpasta") {
+            fs::create_directory(ruim);
+        }
+        abrir(pasta);
+        janela->mostrar_preview(QStringLiteral("bom.dcm"));
+        auto* img = parte<QLabel>("img_preview");
+        auto* info = parte<QLabel>("info_preview");
+        QVERIFY(!img->pixmap().isNull());
+        const QString linhas_anteriores = info->text();
+        QVERIFY(!linhas_anteriores.isEmpty());
+
+        janela->mostrar_preview(QStringLiteral("ruim.dcm"));
+        QVERIFY(img->pixmap().isNull());
+        QCOMPARE(img->text(), QStringLiteral("Erro no Preview"));
+        QCOMPARE(info->text(), linhas_anteriores);
+        QCOMPARE(janela->selecionado().value_or(QString()), mirevo::caminho_de_bytes(ruim));
+    }
+
+    void preview_falha_sem_anterior()
+    {
+        const std::string pasta = nova_pasta("falha_primeira");
+        criar_arquivo(pasta + "/ruim.dcm", "nada");
+        abrir(pasta);
+        clicar_entrada(0);
+        QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
+        QCOMPARE(parte<QLabel>("info_preview")->text(), QString());
+    }
+};
+
+QTEST_MAIN(teste_navegador)
+#include "teste_navegador.moc"
