@@ -1,0 +1,108 @@
+#include "ajuste.h"
+#include "apoio_imagens.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace mirevo {
+namespace {
+
+using teste::matriz_de;
+
+// The adjustment written out plainly: normalise, p * c + b, clip, truncate.
+std::vector<std::uint8_t> formula(const std::vector<double>& brutos, double brilho, double contraste)
+{
+    std::vector<std::uint8_t> saida;
+    for (double p : normalizar_pixels(brutos))
+        saida.push_back(static_cast<std::uint8_t>(std::clamp(p * contraste + brilho, 0.0, 255.0)));
+    return saida;
+}
+
+template <typename T>
+std::pair<matriz_pixels, std::vector<double>> todos_os_valores(tipo_amostra tipo, T primeiro, int quantos)
+{
+    std::vector<T> v(quantos);
+    std::iota(v.begin(), v.end(), primeiro);
+    std::reverse(v.begin() + quantos / 2, v.end());  // not only increasing runs
+    return {matriz_de(v, tipo, 1, quantos), std::vector<double>(v.begin(), v.end())};
+}
+
+struct caso_ajuste {
+    const char* nome;
+    std::pair<matriz_pixels, std::vector<double>> dados;
+    bool com_tabela;
+};
+
+struct ajustes {
+    double brilho, contraste;
+};
+
+class ajuste_por_tabela : public testing::TestWithParam<std::tuple<caso_ajuste, ajustes>> {};
+
+// Every stored value, at the slider extremes, through the table or not, must
+// equal the double formula bit for bit.
+TEST_P(ajuste_por_tabela, igual_a_formula)
+{
+    const auto& [caso, a] = GetParam();
+    const pixels_normalizados px(caso.dados.first);
+    const ajuste_8_bits ajuste(px, a.brilho, a.contraste);
+    EXPECT_EQ(ajuste.usa_tabela(), caso.com_tabela);
+    const int n = int(px.colunas());
+    std::vector<std::uint8_t> obtido(n);
+    ajuste.aplicar({0, 0, n, 1}, obtido.data(), obtido.size());
+    EXPECT_EQ(obtido, formula(caso.dados.second, a.brilho, a.contraste));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    extremos, ajuste_por_tabela,
+    testing::Combine(
+        testing::Values(caso_ajuste{"u16", todos_os_valores<std::uint16_t>(tipo_amostra::u16, 0, 65536), true},
+                        caso_ajuste{"i16", todos_os_valores<std::int16_t>(tipo_amostra::i16, -32768, 65536), true},
+                        caso_ajuste{"u16_12_bits", todos_os_valores<std::uint16_t>(tipo_amostra::u16, 3, 4093), true},
+                        caso_ajuste{"u8", todos_os_valores<std::uint8_t>(tipo_amostra::u8, 0, 256), true},
+                        caso_ajuste{"i8", todos_os_valores<std::int8_t>(tipo_amostra::i8, -128, 256), true},
+                        caso_ajuste{"i32_faixa_curta", todos_os_valores<std::int32_t>(tipo_amostra::i32, -70000, 3000), true},
+                        caso_ajuste{"i32_faixa_longa", todos_os_valores<std::int32_t>(tipo_amostra::i32, -40000, 80000), false},
+                        caso_ajuste{"f32", todos_os_valores<float>(tipo_amostra::f32, -2.5f, 1000), false}),
+        testing::Values(ajustes{0, 1}, ajustes{100, 3}, ajustes{-100, 3}, ajustes{100, 0.1}, ajustes{-100, 0.1},
+                        ajustes{37.5, 1.7}, ajustes{-0.25, 2.999})),
+    [](const auto& info) {
+        const auto& a = std::get<1>(info.param);
+        auto nome = std::string(std::get<0>(info.param).nome) + "_b" + std::to_string(int(a.brilho * 100))
+                  + "_c" + std::to_string(int(a.contraste * 1000));
+        std::replace(nome.begin(), nome.end(), '-', 'm');
+        return nome;
+    });
+
+TEST(ajuste, contraste_3_e_brilho_100_saturam_em_255)
+{
+    const auto [m, valores] = todos_os_valores<std::uint16_t>(tipo_amostra::u16, 0, 4096);
+    const pixels_normalizados px(m);
+    std::vector<std::uint8_t> obtido(4096);
+    ajuste_8_bits(px, 100, 3).aplicar({0, 0, 4096, 1}, obtido.data(), obtido.size());
+    for (std::size_t i = 0; i < obtido.size(); ++i)
+        if (px.valor(i) * 3 + 100 >= 255) {
+            EXPECT_EQ(obtido[i], 255) << i;
+        }
+    EXPECT_EQ(*std::max_element(obtido.begin(), obtido.end()), 255);
+    EXPECT_EQ(*std::min_element(obtido.begin(), obtido.end()), 100);
+}
+
+TEST(ajuste, retangulo_com_passo)
+{
+    // 3 x 2 RGB, the middle column only, written with a wider destination stride.
+    std::vector<std::uint8_t> v(18);
+    std::iota(v.begin(), v.end(), 0);
+    const pixels_normalizados px(matriz_de(v, tipo_amostra::u8, 2, 3, 3));
+    std::vector<std::uint8_t> destino(2 * 5, 7);
+    ajuste_8_bits(px, 0, 1).aplicar({1, 0, 1, 2}, destino.data(), 5);
+    const auto todos = formula(std::vector<double>(v.begin(), v.end()), 0, 1);
+    const std::vector<std::uint8_t> esperado{todos[3], todos[4], todos[5], 7, 7, todos[12], todos[13], todos[14], 7, 7};
+    EXPECT_EQ(destino, esperado);
+}
+
+} // namespace
+} // namespace mirevo
