@@ -1,0 +1,19 @@
+#pragma once
+// The standard dialogs the main window opens, behind replaceable functions so
+// that tests can answer them without a modal loop.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct dialogos_padrao {
+    std::function<void(QWidget* pai, const QString& titulo, const QString& texto)> erro;
+    std::function<void(QWidget* pai, const QString& titulo, const QString& texto)> informacao;
+    // An empty string when the user cancels.
+    std::function<QString(QWidget* pai)> escolher_pasta;
+};
+
+// The functions in use; start as Qt's message boxes and folder chooser.
+dialogos_padrao& dialogos();

@@ -1,0 +1,234 @@
+// Construction of the main window and its toolbar commands.
+
+#include "mirevo.h"
+
+#include "dialogos.h"
+#include "dicom_open_window.h"
+#include "estilo_dica.h"
+#include "renderizador.h"
+#include "slider_continuo.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace visualizador {
+
+namespace {
+
+const QString texto_abrir = QStringLiteral("Abrir DICOM...     CTRL+O");
+
+QFont fonte_arial(int pontos) { return QFont(QStringLiteral("Arial"), pontos, QFont::Bold); }
+
+// Stacks a widget in a column with the given gaps above and below; centred,
+// or stretched across with `lados` of margin when `preencher`.
+void empilhar(QVBoxLayout* coluna, QWidget* widget, int acima, int abaixo, bool preencher = false,
+              int lados = 0)
+{
+    coluna->addSpacing(acima);
+    if (preencher) {
+        auto* linha = new QHBoxLayout;
+        linha->setContentsMargins(lados, 0, lados, 0);
+        linha->addWidget(widget);
+        coluna->addLayout(linha);
+    } else {
+        coluna->addWidget(widget, 0, Qt::AlignHCenter);
+    }
+    coluna->addSpacing(abaixo);
+}
+
+QLabel* titulo_secao(const QString& texto)
+{
+    auto* label = new QLabel(texto);
+    label->setFont(fonte_arial(16));
+    return label;
+}
+
+} // namespace
+
+mirevo::mirevo()
+{
+    setWindowTitle(QStringLiteral("Mirevo - Versão 1.00"));
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+
+    configurar_menu();
+
+    auto* central = new QWidget;
+    auto* coluna = new QVBoxLayout(central);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    setCentralWidget(central);
+
+    construir_toolbar();
+    coluna->addWidget(toolbar);
+
+    main_container = new QWidget;
+    auto* linha = new QHBoxLayout(main_container);
+    linha->setContentsMargins(10, 10, 10, 10);
+    linha->setSpacing(0);
+    coluna->addWidget(main_container, 1);
+
+    construir_painel();
+    linha->addWidget(painel_lateral);
+    linha->addSpacing(10);
+
+    canvas = new tela;
+    linha->addWidget(canvas, 1);
+    ligar_canvas();
+}
+
+mirevo::~mirevo() = default;
+
+void mirevo::configurar_menu()
+{
+    auto* arquivo = menuBar()->addMenu(QStringLiteral("Arquivo"));
+    // The chord is bound on the window; the menu only names it.
+    connect(arquivo->addAction(texto_abrir), &QAction::triggered, this, &mirevo::abrir_arquivo);
+}
+
+void mirevo::construir_toolbar()
+{
+    toolbar = new QFrame;
+    toolbar->setFixedHeight(40);
+    auto* linha = new QHBoxLayout(toolbar);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->setSpacing(0);
+    auto* estilo = new estilo_dica(this);
+
+    btn_atalho_abrir = new QPushButton(QString::fromUtf8("\U0001F4C2"));
+    btn_atalho_abrir->setFixedSize(30, 30);
+    connect(btn_atalho_abrir, &QPushButton::clicked, this, &mirevo::abrir_arquivo);
+    auto* atalho = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(atalho, &QShortcut::activated, this, &mirevo::abrir_arquivo);
+    btn_atalho_abrir->setToolTip(texto_abrir);
+    btn_atalho_abrir->setStyle(estilo);
+
+    separador = new QFrame;
+    separador->setFixedSize(2, 25);
+    separador->setStyleSheet(QStringLiteral("background-color: #555555;"));
+
+    btn_atalho_doacao = new QPushButton(QStringLiteral("$$"));
+    btn_atalho_doacao->setFixedSize(30, 30);
+    connect(btn_atalho_doacao, &QPushButton::clicked, this, &mirevo::mostrar_doacao);
+    btn_atalho_doacao->setToolTip(QStringLiteral("Doação"));
+    btn_atalho_doacao->setStyle(estilo);
+
+    linha->addSpacing(5);
+    linha->addWidget(btn_atalho_abrir, 0, Qt::AlignVCenter);
+    linha->addSpacing(5 + 10);
+    linha->addWidget(separador, 0, Qt::AlignVCenter);
+    linha->addSpacing(10 + 5);
+    linha->addWidget(btn_atalho_doacao, 0, Qt::AlignVCenter);
+    linha->addStretch(1);
+}
+
+void mirevo::construir_painel()
+{
+    painel_lateral = new QFrame;
+    painel_lateral->setFixedWidth(320);
+    auto* moldura = new QVBoxLayout(painel_lateral);
+    moldura->setContentsMargins(0, 0, 0, 0);
+
+    // On a short screen the panel scrolls instead of pushing the window
+    // taller than the screen.
+    auto* rolagem = new QScrollArea;
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    moldura->addWidget(rolagem);
+
+    conteudo_painel = new QWidget;
+    auto* coluna = new QVBoxLayout(conteudo_painel);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+
+    empilhar(coluna, titulo_secao(QStringLiteral("FERRAMENTAS")), 10, 10);
+    slider_brilho = criar_slider(QStringLiteral("Brilho"), -100, 100, brilho_padrao);
+    slider_contraste = criar_slider(QStringLiteral("Contraste"), 0.1, 3.0, contraste_padrao);
+    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), 0, 5, nitidez_padrao);
+
+    label_zoom_pct = new QLabel(QStringLiteral("Zoom: 100%"));
+    label_zoom_pct->setFont(fonte_arial(12));
+    empilhar(coluna, label_zoom_pct, 10, 0);
+
+    slider_zoom = new slider_continuo(1.0, 8.0, 1.0);
+    slider_zoom->setFixedWidth(largura_slider);
+    connect(slider_zoom, &slider_continuo::valor_alterado, this, &mirevo::zoom_pelo_slider);
+    empilhar(coluna, slider_zoom, 5, 5);
+
+    auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
+    QPalette cores = btn_resetar->palette();
+    cores.setColor(QPalette::Button, QColor(QStringLiteral("#D35400")));
+    btn_resetar->setPalette(cores);
+    connect(btn_resetar, &QPushButton::clicked, this, &mirevo::resetar_vista);
+    empilhar(coluna, btn_resetar, 10, 10, true, 20);
+
+    empilhar(coluna, new QLabel(QStringLiteral("Botão Direito: Medir (Régua)")), 0, 0);
+    empilhar(coluna, titulo_secao(QStringLiteral("DADOS DO EXAME")), 10, 10);
+
+    txt_metadados = new QPlainTextEdit;
+    txt_metadados->setFixedSize(300, 350);
+    empilhar(coluna, txt_metadados, 10, 10);
+    coluna->addStretch(1);
+
+    rolagem->setWidget(conteudo_painel);
+}
+
+slider_continuo* mirevo::criar_slider(const QString& texto, double de, double para, double padrao)
+{
+    auto* coluna = static_cast<QVBoxLayout*>(conteudo_painel->layout());
+    empilhar(coluna, new QLabel(texto), 0, 0);
+    auto* slider = new slider_continuo(de, para, padrao);
+    slider->setFixedWidth(largura_slider);
+    connect(slider, &slider_continuo::valor_alterado, this, [this] { atualizar_imagem(); });
+    empilhar(coluna, slider, 5, 5);
+    return slider;
+}
+
+void mirevo::ligar_canvas()
+{
+    connect(canvas, &tela::roda, this, &mirevo::zoom_pelo_mouse);
+    connect(canvas, &tela::pressionado, this, [this](QMouseEvent* evento) {
+        if (evento->button() == Qt::LeftButton)
+            iniciar_pan(evento);
+        else if (evento->button() == Qt::RightButton)
+            iniciar_regua(evento);
+    });
+    connect(canvas, &tela::movido, this, [this](QMouseEvent* evento) {
+        if (evento->buttons() & Qt::LeftButton)
+            executar_pan(evento);
+        if (evento->buttons() & Qt::RightButton)
+            atualizar_regua(evento);
+    });
+    connect(canvas, &tela::solto, this, [this](QMouseEvent* evento) {
+        if (evento->button() == Qt::RightButton)
+            finalizar_regua(evento);
+    });
+}
+
+void mirevo::abrir_arquivo()
+{
+    const QString pasta = dialogos().escolher_pasta(this);
+    if (pasta.isEmpty())
+        return;
+    // The dialog owns and deletes itself; the window keeps no reference.
+    new dicom_open_window(this, pasta, [this](const QString& caminho) { carregar_exame_direto(caminho); });
+}
+
+void mirevo::mostrar_doacao()
+{
+    dialogos().informacao(this, QStringLiteral("Doação"),
+                          QStringLiteral("Ajude a manter este app!\n\n"
+                                         "Envie um PIX de qualquer valor no CPF:\n"
+                                         MIREVO_DOACAO_CHAVE "\n\n" MIREVO_DOACAO_NOME));
+}
+
+} // namespace visualizador

@@ -1,0 +1,102 @@
+#pragma once
+// The program's main window and the owner of all viewer state: the exam on
+// show, its pixels, the zoom, the display scale and the ruler in progress.
+
+#include "exame.h"
+#include "geometria.h"
+#include "normalizacao.h"
+#include "tela.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QFrame;
+class QLabel;
+class QMouseEvent;
+class QPlainTextEdit;
+class QPushButton;
+class QWheelEvent;
+class QWidget;
+class slider_continuo;
+
+namespace mirevo {
+class renderizador;
+}
+
+// The window class carries the program's name, which the core already uses as
+// its namespace; so the window lives in a namespace of its own and reaches the
+// core as ::mirevo.
+namespace visualizador {
+
+class mirevo : public QMainWindow {
+    Q_OBJECT
+public:
+    mirevo();
+    ~mirevo() override;
+
+    void configurar_menu();
+    slider_continuo* criar_slider(const QString& texto, double de, double para, double padrao);
+    void abrir_arquivo();
+    void mostrar_doacao();
+
+    void carregar_exame_direto(const QString& caminho);
+    void resetar_vista();
+    void atualizar_zoom_label();
+    void atualizar_imagem();
+    void exibir_metadados();
+
+    void zoom_pelo_slider(double valor);
+    void zoom_pelo_mouse(QWheelEvent* evento);
+    void iniciar_pan(QMouseEvent* evento);
+    void executar_pan(QMouseEvent* evento);
+
+    void iniciar_regua(QMouseEvent* evento);
+    void atualizar_regua(QMouseEvent* evento);
+    void finalizar_regua(QMouseEvent* evento);
+
+    // State, open to the tests like the widgets below.
+    std::optional<::mirevo::conjunto_exame> ds;
+    std::shared_ptr<const ::mirevo::pixels_normalizados> pixel_original;
+    double zoom_fator = 1.0;
+    std::pair<double, double> escala_pixel_mm{1.0, 1.0};  // row spacing, column spacing
+    std::optional<QPointF> ponto_inicio;
+    std::optional<tela::id_item> linha_guia;
+    std::optional<double> escala_atual;   // none until a render succeeds
+    std::optional<tela::id_item> imagem_tk;  // the image item on the canvas
+
+    QFrame* toolbar = nullptr;
+    QPushButton* btn_atalho_abrir = nullptr;
+    QFrame* separador = nullptr;
+    QPushButton* btn_atalho_doacao = nullptr;
+    QWidget* main_container = nullptr;
+    QFrame* painel_lateral = nullptr;
+    slider_continuo* slider_brilho = nullptr;
+    slider_continuo* slider_contraste = nullptr;
+    slider_continuo* slider_nitidez = nullptr;
+    QLabel* label_zoom_pct = nullptr;
+    slider_continuo* slider_zoom = nullptr;
+    QPlainTextEdit* txt_metadados = nullptr;
+    tela* canvas = nullptr;
+
+private:
+    static constexpr double brilho_padrao = 0.0;
+    static constexpr double contraste_padrao = 1.0;
+    static constexpr double nitidez_padrao = 0.0;
+    static constexpr int largura_slider = 200;
+
+    void construir_toolbar();
+    void construir_painel();
+    void ligar_canvas();
+    // Flushes pending layout, then fits an lw x lh image into the canvas.
+    ::mirevo::geometria_render geometria_para(int lw, int lh, double zoom);
+
+    // Built at load from pixel_original and kept, so that its cached stages
+    // serve every later render of the same exam.
+    std::shared_ptr<::mirevo::renderizador> renderizador_exame;
+    QWidget* conteudo_painel = nullptr;
+};
+
+} // namespace visualizador
