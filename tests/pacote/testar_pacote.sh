@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Validates the desktop metadata, builds the .deb from the build tree and
+# checks what it installs and what it pulls in.
+set -euo pipefail
+fonte=$1
+build=$2
+
+falhar() { echo "FALHA: $*" >&2; exit 1; }
+
+desktop-file-validate "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "entrada .desktop inválida"
+grep -qx 'MimeType=application/dicom;' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "MimeType ausente"
+grep -qx 'Categories=Graphics;MedicalSoftware;' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "Categories"
+appstreamcli validate --no-net "$fonte/dist/br.mirevo.Mirevo.metainfo.xml" || falhar "metainfo inválido"
+
+saida=$(mktemp -d)
+trap 'rm -rf "$saida"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$saida" >"$saida/cpack.log" 2>&1 \
+  || { cat "$saida/cpack.log"; falhar "cpack não gerou o pacote"; }
+deb=$(ls "$saida"/mirevo_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || falhar "nenhum mirevo_*.deb gerado"
+
+conteudo=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for esperado in \
+  ./usr/bin/mirevo \
+  ./usr/libexec/mirevo/mirevo_leitor \
+  ./usr/share/applications/br.mirevo.Mirevo.desktop \
+  ./usr/share/icons/hicolor/scalable/apps/br.mirevo.Mirevo.svg \
+  ./usr/share/metainfo/br.mirevo.Mirevo.metainfo.xml; do
+  grep -qx -- "$esperado" <<<"$conteudo" || falhar "o pacote não contém $esperado"
+done
+if grep -E 'mirevo_render|testes_|leitor_simulado|mirevo_gerar_fixture|mirevo_bench' <<<"$conteudo"; then
+  falhar "o pacote leva ferramentas de desenvolvimento"
+fi
+
+depende=$(dpkg-deb -f "$deb" Depends)
+for d in libgdcm libqt6widgets6 qt6-translations-l10n fonts-noto-color-emoji; do
+  grep -q "$d" <<<"$depende" || falhar "Depends sem $d: $depende"
+done
+echo "pacote ok: $(basename "$deb")"
