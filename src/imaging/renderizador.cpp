@@ -3,10 +3,12 @@
 #include "ajuste.h"
 #include "forma_exibivel.h"
 #include "geometria.h"
+#include "imagem_em_blocos.h"
 #include "nitidez.h"
 #include "reamostragem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace mirevo {
@@ -24,25 +26,42 @@ struct renderizador::estado {
 
     // Each cache belongs to the settings it was made with and is dropped
     // exactly when one of them changes.
-    mutable std::optional<coeficientes> horizontal;  // per (largura, largura_saida)
-    mutable std::optional<coeficientes> vertical;    // per (altura, altura_saida)
-    mutable std::optional<imagem8> ajustada;         // per (brilho, contraste)
-    mutable std::optional<imagem8> nitida;           // per the above and vezes_nitidez
+    mutable std::optional<coeficientes> horizontal;     // per (largura, largura_saida)
+    mutable std::optional<coeficientes> vertical;       // per (altura, altura_saida)
+    mutable std::optional<ajuste_8_bits> ajuste;        // per (brilho, contraste)
+    mutable std::optional<imagem_em_blocos> ajustada;   // per (brilho, contraste)
+    mutable std::optional<imagem_em_blocos> nitida;     // per (brilho, contraste, vezes_nitidez)
 
-    const imagem8& fonte() const
+    retangulo inteira() const { return {0, 0, largura, altura}; }
+
+    // The stage the resampling reads, valid at least over `fonte`.
+    vista_fonte preparar(const retangulo& fonte) const
     {
-        if (!ajustada) {
-            imagem8 img(largura, altura, canais);
-            ajuste_8_bits(*pixels, brilho, contraste).aplicar({0, 0, largura, altura}, img.dados.data(), img.passo());
-            ajustada = std::move(img);
+        if (!ajuste) ajuste.emplace(*pixels, brilho, contraste);
+        if (!ajustada) ajustada.emplace(largura, altura, canais);
+        const auto ajustar = [this](const retangulo& b, std::uint8_t* destino, std::size_t passo) {
+            ajuste->aplicar(b, destino, passo);
+        };
+        if (vezes_nitidez == 0) {
+            ajustada->garantir(fonte, ajustar);
+            return ajustada->vista();
         }
-        if (vezes_nitidez == 0) return *ajustada;
-        if (!nitida) {
-            imagem8 img = *ajustada;
-            aplicar_nitidez(img, vezes_nitidez);
-            nitida = std::move(img);
-        }
-        return *nitida;
+        if (!nitida) nitida.emplace(largura, altura, canais);
+        // Each block is sharpened from its own piece of the adjusted picture
+        // with a margin of n, which keeps the result exact up to its sides.
+        const int n = vezes_nitidez;
+        ajustada->garantir(nitida->cobertura(fonte).expandido(n, inteira()), ajustar);
+        nitida->garantir(fonte, [this, n](const retangulo& b, std::uint8_t* destino, std::size_t passo) {
+            const retangulo m = b.expandido(n, inteira());
+            imagem8 pedaco(m.largura, m.altura, canais);
+            for (int y = 0; y < m.altura; ++y)
+                std::memcpy(pedaco.linha(y), ajustada->linha(m.y + y) + std::size_t(m.x) * canais, pedaco.passo());
+            aplicar_nitidez(pedaco, n);
+            const std::size_t bytes = std::size_t(b.largura) * canais;
+            for (int y = 0; y < b.altura; ++y)
+                std::memcpy(destino + y * passo, pedaco.linha(b.y - m.y + y) + std::size_t(b.x - m.x) * canais, bytes);
+        });
+        return nitida->vista();
     }
 };
 
@@ -75,10 +94,11 @@ void renderizador::definir_ajustes(double brilho, double contraste, double nitid
     // The slider ends at 5; the clamp only keeps the int conversion defined.
     const int vezes = int(std::clamp(nitidez, 0.0, 1000.0));
     if (brilho != e.brilho || contraste != e.contraste) {
-        e.ajustada.reset();
-        e.nitida.reset();
+        e.ajuste.reset();
+        if (e.ajustada) e.ajustada->invalidar();
+        if (e.nitida) e.nitida->invalidar();
     }
-    if (vezes != e.vezes_nitidez) e.nitida.reset();
+    if (vezes != e.vezes_nitidez && e.nitida) e.nitida->invalidar();
     e.brilho = brilho;
     e.contraste = contraste;
     e.vezes_nitidez = vezes;
@@ -101,8 +121,9 @@ imagem8 renderizador::regiao(int x, int y, int largura, int altura) const
     if (r.vazio()) return imagem8(0, 0, e.canais);
     if (!e.horizontal) e.horizontal = calcular_coeficientes(e.largura, e.largura_saida, filtro_lanczos3);
     if (!e.vertical) e.vertical = calcular_coeficientes(e.altura, e.altura_saida, filtro_lanczos3);
-    const imagem8& fonte = e.fonte();
-    return reamostrar({fonte.dados.data(), fonte.passo(), 0, 0, e.canais}, *e.horizontal, *e.vertical, r);
+    const auto [x0, x1] = e.horizontal->fonte_de(r.x, r.direita());
+    const auto [y0, y1] = e.vertical->fonte_de(r.y, r.baixo());
+    return reamostrar(e.preparar({x0, y0, x1 - x0, y1 - y0}), *e.horizontal, *e.vertical, r);
 }
 
 } // namespace mirevo
