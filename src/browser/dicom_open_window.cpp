@@ -31,6 +31,11 @@ dicom_open_window { background: #242424; }
 #lista_arquivos { background: transparent; border: none; color: white; outline: 0; }
 #lista_arquivos::item { padding: 5px 8px; margin: 2px 0px; border-radius: 6px; }
 #lista_arquivos::item:hover { background: #144870; }
+#lista_arquivos QScrollBar:vertical { background: #2b2b2b; border: none; width: 12px; margin: 0px; }
+#lista_arquivos QScrollBar::handle:vertical { background: #4a4d50; border-radius: 5px; min-height: 24px; }
+#lista_arquivos QScrollBar::handle:vertical:hover { background: #696969; }
+#lista_arquivos QScrollBar::add-line:vertical, #lista_arquivos QScrollBar::sub-line:vertical { height: 0px; }
+#lista_arquivos QScrollBar::add-page:vertical, #lista_arquivos QScrollBar::sub-page:vertical { background: none; }
 #preview_frame { background: #1a1a1a; }
 #img_preview { background: black; color: #dce4ee; }
 #info_preview { color: white; }
@@ -92,7 +97,6 @@ dicom_open_window::dicom_open_window(QWidget* parent, const QString& pasta_inici
 
 void dicom_open_window::montar_layout()
 {
-    setStyleSheet(QString::fromLatin1(estilo));
     auto* grade = new QGridLayout(this);
     grade->setContentsMargins(10, 10, 10, 10);
     grade->setHorizontalSpacing(20);
@@ -110,8 +114,10 @@ void dicom_open_window::montar_layout()
     label_pasta->setObjectName(QStringLiteral("label_pasta"));
     label_pasta->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
     label_pasta->setWordWrap(true);
-    label_pasta->setMaximumWidth(280);
-    coluna_lista->addWidget(label_pasta, 0, Qt::AlignHCenter);
+    label_pasta->setAlignment(Qt::AlignHCenter);
+    // 290 of the column less these margins: long names wrap at 280 pixels.
+    label_pasta->setContentsMargins(5, 0, 5, 0);
+    coluna_lista->addWidget(label_pasta);
 
     lista_arquivos = new QListWidget(lista_frame);
     lista_arquivos->setObjectName(QStringLiteral("lista_arquivos"));
@@ -154,6 +160,8 @@ void dicom_open_window::montar_layout()
     coluna_preview->addWidget(btn_confirmar, 0, Qt::AlignHCenter);
     connect(btn_confirmar, &QPushButton::clicked, this, [this] { protegido([this] { confirmar(); }); });
     grade->addWidget(preview_frame, 0, 1);
+    // Last, so that every part already carries the name its rule looks for.
+    setStyleSheet(QString::fromLatin1(estilo));
 }
 
 void dicom_open_window::centralizar_janela()
