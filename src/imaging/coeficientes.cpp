@@ -37,6 +37,26 @@ std::int32_t para_ponto_fixo(double peso)
     return static_cast<std::int32_t>(peso * (1 << bits_fracao_pesos) + (peso < 0 ? -0.5 : 0.5));
 }
 
+// Gives every output the same number of taps, a multiple of 8, by moving the
+// window start back and padding with zero weights, so the tap loop has a
+// fixed shape the compiler vectorises. The sums are unchanged.
+void alinhar_janelas(coeficientes& c)
+{
+    const int maior = *std::max_element(c.quantidade.begin(), c.quantidade.end());
+    const int largura = (maior + 7) / 8 * 8;
+    if (largura > c.entrada) return;
+    std::vector<std::int32_t> pesos(std::size_t(c.saida) * largura, 0);
+    for (int i = 0; i < c.saida; ++i) {
+        const int inicio = std::min(c.inicio[i], c.entrada - largura);
+        std::copy_n(&c.pesos[std::size_t(i) * c.taps_max], c.quantidade[i],
+                    &pesos[std::size_t(i) * largura + (c.inicio[i] - inicio)]);
+        c.inicio[i] = inicio;
+        c.quantidade[i] = largura;
+    }
+    c.pesos = std::move(pesos);
+    c.taps_max = largura;
+}
+
 } // namespace
 
 const filtro_reamostragem filtro_lanczos3{lanczos3, 3.0};
@@ -97,6 +117,7 @@ coeficientes calcular_coeficientes(int entrada, int saida, const filtro_reamostr
         c.inicio[i] = primeiro;
         c.quantidade[i] = quantidade;
     }
+    alinhar_janelas(c);
     return c;
 }
 

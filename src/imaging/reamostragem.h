@@ -27,7 +27,8 @@ extern const filtro_reamostragem filtro_bicubico;   // a = -0.5
 inline constexpr int bits_fracao_pesos = 22;  // weights sum to about 1 << 22
 
 // Taps of one direction: output i reads source samples
-// [inicio[i], inicio[i] + quantidade[i]) with pesos[i * taps_max + k].
+// [inicio[i], inicio[i] + quantidade[i]) with pesos[i * taps_max + k]. When
+// the source is wide enough, every quantidade[i] is taps_max, a multiple of 8.
 struct coeficientes {
     int entrada = 0;
     int saida = 0;
