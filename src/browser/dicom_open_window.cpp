@@ -110,7 +110,9 @@ void dicom_open_window::montar_layout()
     coluna_lista->setContentsMargins(5, 5, 5, 5);
     coluna_lista->setSpacing(10);
 
-    label_pasta = new QLabel(QStringLiteral("Pasta: ") + nome_base(pasta), lista_frame);
+    label_pasta = new QLabel(QStringLiteral("Pasta: ")
+                                 + mirevo::nome_visivel(mirevo::caminho_para_bytes(nome_base(pasta))),
+                             lista_frame);
     label_pasta->setObjectName(QStringLiteral("label_pasta"));
     label_pasta->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
     label_pasta->setWordWrap(true);

@@ -35,10 +35,14 @@ void criar_arquivo(const std::string& caminho, const std::string& conteudo = "x"
 void criar_entrada(const std::string& pasta, const std::string& nome)
 {
     const std::string caminho = pasta + "/" + nome;
-    if (nome.ends_with("/"))
+    if (nome.ends_with("/")) {
         fs::create_directory(caminho);
-    else
+    } else if (nome.ends_with("@")) {
+        const std::string alvo = nome.substr(0, nome.size() - 1);
+        fs::create_symlink(alvo, pasta + "/" + alvo);
+    } else {
         criar_arquivo(caminho);
+    }
 }
 
 opcoes_fixture paciente_padrao()
@@ -112,7 +116,8 @@ private slots:
 
     void filtro_data()
     {
-        QTest::addColumn<QStringList>("entradas");  // a trailing "/" makes a folder
+        // A trailing "/" makes a folder, a trailing "@" a link to itself.
+        QTest::addColumn<QStringList>("entradas");
         QTest::addColumn<QStringList>("listadas");
         QTest::newRow("caixa_da_extensao")
             << QStringList{"A.DCM", "b.Dcm", "c.dcm", "c.dcm.bak", "readme.txt", "dcm", ".dcmx"}
@@ -120,6 +125,7 @@ private slots:
         QTest::newRow("subpastas_entram_pelo_nome")
             << QStringList{"y.dcm/", "outra/", "z.dcm"} << QStringList{"y.dcm", "z.dcm"};
         QTest::newRow("oculto_e_so_extensao") << QStringList{".dcm", "..dcm"} << QStringList{".dcm", "..dcm"};
+        QTest::newRow("links_entram_pelo_nome") << QStringList{"x.dcm@", "y.txt@"} << QStringList{"x.dcm"};
         QTest::newRow("nada_casa") << QStringList{"readme.txt", "imagem.dcm.gz"} << QStringList{};
         QTest::newRow("pasta_vazia") << QStringList{} << QStringList{};
     }
@@ -308,6 +314,7 @@ private slots:
         QTest::newRow("ct01") << "/dados/pacientes/CT01" << "Pasta: CT01";
         QTest::newRow("acentos") << "/dados/exames ção ó" << "Pasta: exames ção ó";
         QTest::newRow("raiz") << "/" << "Pasta: ";
+        QTest::newRow("utf8_invalido") << mirevo::caminho_de_bytes("/dados/CT\xff") << "Pasta: CT\uFFFD";
     }
 
     void rotulo_pasta()
@@ -401,6 +408,7 @@ private slots:
         QTest::newRow("subpasta") << "subpasta";
         QTest::newRow("apagado") << "apagado";
         QTest::newRow("varios_quadros") << "varios_quadros";
+        QTest::newRow("laco_simbolico") << "laco_simbolico";
     }
 
     // After a good preview, a bad one removes the thumbnail but keeps the
@@ -423,6 +431,8 @@ private slots:
             criar_arquivo(ruim, "isto não é um exame");
         } else if (tipo == "subpasta") {
             fs::create_directory(ruim);
+        } else if (tipo == "laco_simbolico") {
+            fs::create_symlink("ruim.dcm", ruim);
         }
         abrir(pasta);
         janela->mostrar_preview(QStringLiteral("bom.dcm"));
