@@ -8,23 +8,19 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// One axis of the scroll-region rule: a view that shows space outside the
-// region on one side while the region continues past the other side slides
-// back by the smaller of the two amounts; a region narrower than the view on
-// both sides leaves the view alone.
+// One axis of the scroll region: a region wider than the view keeps the view
+// inside it; a narrower one stays wholly inside the view, so a pan can never
+// lose the image.
 int confinar_eixo(int origem, int janela, double r1, double r2)
 {
-    const double antes = origem - r1;
-    const double depois = r2 - (origem + janela);
-    if (antes < 0 && depois > 0)
-        return static_cast<int>(depois > -antes ? origem - antes : origem + depois);
-    if (depois < 0 && antes > 0)
-        return static_cast<int>(antes > -depois ? origem + depois : origem - antes);
-    return origem;
+    const double a = r1;
+    const double b = r2 - janela;
+    return static_cast<int>(std::lround(std::clamp<double>(origem, std::min(a, b), std::max(a, b))));
 }
 
 } // namespace

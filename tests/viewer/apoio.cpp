@@ -1,0 +1,137 @@
+#include "apoio.h"
+
+#include "dialogos.h"
+#include "item_imagem.h"
+#include "renderizador.h"
+#include "slider_continuo.h"
+
+#include <QGraphicsItem>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace apoio {
+
+namespace {
+dialogos_padrao originais;
+}
+
+dialogos_gravados::dialogos_gravados()
+{
+    originais = dialogos();
+    dialogos().erro = [this](QWidget*, const QString& t, const QString& m) { erros << t + "|" + m; };
+    dialogos().informacao = [this](QWidget*, const QString& t, const QString& m) {
+        informacoes << t + "|" + m;
+    };
+    dialogos().escolher_pasta = [this](QWidget*) {
+        ++pedidos_pasta;
+        return resposta_pasta;
+    };
+}
+
+dialogos_gravados::~dialogos_gravados() { dialogos() = originais; }
+
+std::unique_ptr<visualizador::mirevo> janela_pronta()
+{
+    auto janela = std::make_unique<visualizador::mirevo>();
+    janela->canvas->setFixedSize(lado_canvas, lado_canvas);
+    janela->show();
+    if (!QTest::qWaitForWindowExposed(janela.get()))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return bool(janela->windowState() & Qt::WindowMaximized); }, 5000))
+        return nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return janela;
+}
+
+QString escrever(const QTemporaryDir& pasta, const QString& nome,
+                 const mirevo::testes::opcoes_fixture& opcoes)
+{
+    const QString caminho = pasta.filePath(nome);
+    mirevo::testes::escrever_dicom(caminho.toStdString(), opcoes);
+    return caminho;
+}
+
+mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string& espacamento)
+{
+    mirevo::testes::opcoes_fixture o;
+    o.linhas = linhas;
+    o.colunas = colunas;
+    if (!espacamento.empty())
+        o.elementos.emplace_back("PixelSpacing", espacamento);
+    return o;
+}
+
+item_imagem* imagem(const visualizador::mirevo& janela)
+{
+    if (!janela.imagem_tk)
+        return nullptr;
+    return qgraphicsitem_cast<item_imagem*>(janela.canvas->item(*janela.imagem_tk));
+}
+
+int quantidade_itens(const visualizador::mirevo& janela)
+{
+    return static_cast<int>(janela.canvas->scene()->items().size());
+}
+
+void rodar(visualizador::mirevo& janela, int delta_y)
+{
+    QWidget* alvo = janela.canvas->viewport();
+    const QPointF ponto(100, 100);
+    QWheelEvent evento(ponto, alvo->mapToGlobal(ponto), QPoint(), QPoint(0, delta_y),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(alvo, &evento);
+}
+
+void mouse(visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
+           Qt::MouseButtons botoes, QPointF posicao)
+{
+    QWidget* alvo = janela.canvas->viewport();
+    QMouseEvent evento(tipo, posicao, alvo->mapToGlobal(posicao), botao, botoes, Qt::NoModifier);
+    QCoreApplication::sendEvent(alvo, &evento);
+}
+
+void arrastar(visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para)
+{
+    mouse(janela, QEvent::MouseButtonPress, botao, botao, de);
+    mouse(janela, QEvent::MouseMove, Qt::NoButton, botao, para);
+    mouse(janela, QEvent::MouseButtonRelease, botao, Qt::NoButton, para);
+}
+
+bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
+{
+    const item_imagem* item = imagem(janela);
+    if (!item) {
+        diferenca = "sem imagem";
+        return false;
+    }
+    mirevo::renderizador referencia(janela.pixel_original);
+    referencia.definir_ajustes(janela.slider_brilho->valor(), janela.slider_contraste->valor(),
+                               janela.slider_nitidez->valor());
+    const QRectF limites = item->boundingRect();
+    referencia.definir_tamanho_saida(int(limites.width()), int(limites.height()));
+    const mirevo::imagem8 cheia = referencia.completa();
+
+    const QImage mostrada =
+        janela.canvas->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint canto = janela.canvas->mapFromScene(item->pos());
+    for (int y = 0; y < mostrada.height(); ++y)
+        for (int x = 0; x < mostrada.width(); ++x) {
+            const int ix = x - canto.x();
+            const int iy = y - canto.y();
+            QRgb esperado = qRgb(0, 0, 0);
+            if (ix >= 0 && iy >= 0 && ix < cheia.largura && iy < cheia.altura) {
+                const std::uint8_t* p = cheia.linha(iy) + std::size_t(ix) * cheia.canais;
+                esperado = cheia.canais == 3 ? qRgb(p[0], p[1], p[2]) : qRgb(p[0], p[0], p[0]);
+            }
+            const QRgb visto = mostrada.pixel(x, y) & 0xffffff;
+            if (visto != (esperado & 0xffffff)) {
+                diferenca = QString("(%1, %2): visto %3, esperado %4")
+                                .arg(x).arg(y).arg(visto, 6, 16).arg(esperado & 0xffffff, 6, 16);
+                return false;
+            }
+        }
+    return true;
+}
+
+} // namespace apoio

@@ -1,0 +1,59 @@
+#pragma once
+// What the viewer tests share: a main window laid out at a known canvas size,
+// dialogs answered without a modal loop, fixture files and input events.
+
+#include "fixtures_dicom.h"
+#include "mirevo.h"
+
+#include <QEvent>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class item_imagem;
+
+namespace apoio {
+
+// The canvas every test window gets: a 200 x 200 image fits at scale 2.0
+// exactly, drawn 400 x 400 with its top-left at (10, 10).
+inline constexpr int lado_canvas = 420;
+
+// Records the window's dialogs instead of showing them, for its lifetime.
+class dialogos_gravados {
+public:
+    dialogos_gravados();
+    ~dialogos_gravados();
+    dialogos_gravados(const dialogos_gravados&) = delete;
+    dialogos_gravados& operator=(const dialogos_gravados&) = delete;
+
+    QStringList erros;        // "title|text"
+    QStringList informacoes;  // "title|text"
+    int pedidos_pasta = 0;
+    QString resposta_pasta;   // what the folder chooser answers; empty cancels
+};
+
+// Shown, maximised, with the canvas fixed at lado_canvas x lado_canvas.
+std::unique_ptr<visualizador::mirevo> janela_pronta();
+
+// Writes a fixture into `pasta` and returns its path.
+QString escrever(const QTemporaryDir& pasta, const QString& nome,
+                 const mirevo::testes::opcoes_fixture& opcoes);
+
+// A grey rows x columns fixture with an optional Pixel Spacing text.
+mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string& espacamento = {});
+
+item_imagem* imagem(const visualizador::mirevo& janela);
+int quantidade_itens(const visualizador::mirevo& janela);
+
+void rodar(visualizador::mirevo& janela, int delta_y);
+void mouse(visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
+           Qt::MouseButtons botoes, QPointF posicao);
+// Press, one motion and release with one button.
+void arrastar(visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para);
+
+// Compares what the canvas shows with the full render of the exam at the
+// window's settings, pixel by pixel; black outside the image.
+bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca);
+
+} // namespace apoio

@@ -1,0 +1,316 @@
+// Zoom, pan and the distance ruler, driven by wheel and mouse events sent to
+// the canvas. The test canvas is 420 x 420, so a 200 x 200 exam fits at a
+// display scale of exactly 2 and is drawn at (10, 10).
+
+#include "apoio.h"
+#include "item_imagem.h"
+#include "slider_continuo.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
+#include <QLabel>
+#include <QPen>
+#include <QTest>
+
+#include <cmath>
+
+
+namespace {
+
+struct com_exame {
+    apoio::dialogos_gravados dialogos;
+    QTemporaryDir pasta;
+    std::unique_ptr<visualizador::mirevo> janela;
+
+    explicit com_exame(const std::string& espacamento = "0.5\\0.25")
+        : janela(apoio::janela_pronta())
+    {
+        janela->carregar_exame_direto(
+            apoio::escrever(pasta, "exame.dcm", apoio::cinza(200, 200, espacamento)));
+    }
+    visualizador::mirevo& operator*() { return *janela; }
+    visualizador::mirevo* operator->() { return janela.get(); }
+};
+
+QList<QGraphicsSimpleTextItem*> rotulos(visualizador::mirevo& j)
+{
+    QList<QGraphicsSimpleTextItem*> r;
+    for (QGraphicsItem* i : j.canvas->scene()->items())
+        if (auto* t = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(i))
+            r << t;
+    return r;
+}
+
+QList<QGraphicsLineItem*> linhas(visualizador::mirevo& j)
+{
+    QList<QGraphicsLineItem*> r;
+    for (QGraphicsItem* i : j.canvas->scene()->items())
+        if (auto* l = qgraphicsitem_cast<QGraphicsLineItem*>(i))
+            r << l;
+    return r;
+}
+
+// Where a canvas point shows in the window, through the view's own transform.
+QPointF na_janela(visualizador::mirevo& j, QPointF ponto) { return j.canvas->viewportTransform().map(ponto); }
+
+QPointF canto_imagem(visualizador::mirevo& j) { return na_janela(j, apoio::imagem(j)->pos()); }
+
+} // namespace
+
+class teste_zoom_regua : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sequencia_da_roda()
+    {
+        com_exame j;
+        QStringList vistos;
+        for (int i = 0; i < 5; ++i) {
+            const auto antes = j->imagem_tk;
+            apoio::rodar(*j, 120);
+            QVERIFY(j->imagem_tk != antes);
+            QCOMPARE(j->slider_zoom->valor(), j->zoom_fator);
+            vistos << j->label_zoom_pct->text();
+        }
+        QCOMPARE(vistos, QStringList({"Zoom: 120%", "Zoom: 140%", "Zoom: 160%", "Zoom: 179%",
+                                      "Zoom: 199%"}));
+        QCOMPARE(j->zoom_fator, 1.0 + 0.2 + 0.2 + 0.2 + 0.2 + 0.2);
+    }
+
+    void limites_da_roda_data()
+    {
+        QTest::addColumn<int>("passos_antes");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("teto") << 40 << 120 << 8.0 << "Zoom: 800%";
+        QTest::newRow("piso") << 0 << -120 << 1.0 << "Zoom: 100%";
+        QTest::newRow("delta_zero_afasta") << 1 << 0 << 1.0 << "Zoom: 100%";
+        QTest::newRow("delta_minimo_um_passo") << 0 << 1 << 1.2 << "Zoom: 120%";
+        QTest::newRow("delta_grande_um_passo") << 0 << 960 << 1.2 << "Zoom: 120%";
+    }
+    void limites_da_roda()
+    {
+        QFETCH(int, passos_antes);
+        QFETCH(int, delta);
+        QFETCH(double, zoom);
+        QFETCH(QString, rotulo);
+        com_exame j;
+        for (int i = 0; i < passos_antes; ++i)
+            apoio::rodar(*j, 120);
+        const auto antes = j->imagem_tk;
+        apoio::rodar(*j, delta);
+        QCOMPARE(j->zoom_fator, zoom);
+        QCOMPARE(j->slider_zoom->valor(), zoom);
+        QCOMPARE(j->label_zoom_pct->text(), rotulo);
+        QVERIFY(j->imagem_tk != antes);  // rendered again even when clamped
+        QCOMPARE(*j->escala_atual, 2.0 * zoom);
+    }
+
+    void roda_sem_exame()
+    {
+        auto j = apoio::janela_pronta();
+        apoio::rodar(*j, 120);
+        QCOMPARE(j->zoom_fator, 1.0);
+        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+        QCOMPARE(apoio::quantidade_itens(*j), 0);
+    }
+
+    void slider_sem_exame_e_depois_carga()
+    {
+        apoio::dialogos_gravados dialogos;
+        QTemporaryDir pasta;
+        auto j = apoio::janela_pronta();
+        j->slider_zoom->setValue(slider_continuo::passos / 2);  // as a drag would
+        QCOMPARE(j->zoom_fator, 4.5);
+        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 450%"));
+        j->zoom_pelo_slider(2.345);
+        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 234%"));
+        QCOMPARE(apoio::quantidade_itens(*j), 0);
+
+        j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200)));
+        QCOMPARE(j->zoom_fator, 1.0);
+        QCOMPARE(j->slider_zoom->valor(), 1.0);
+        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+        QCOMPARE(*j->escala_atual, 2.0);
+    }
+
+    void arrasto_data()
+    {
+        QTest::addColumn<int>("passos_zoom");
+        QTest::addColumn<QPoint>("arraste");
+        QTest::addColumn<QPoint>("movimento");
+        // At zoom 1 the image lies 10 inside each edge and may move that far.
+        QTest::newRow("zoom1_direita") << 0 << QPoint(50, 0) << QPoint(10, 0);
+        QTest::newRow("zoom1_esquerda_acima") << 0 << QPoint(-50, -50) << QPoint(-10, -10);
+        // Zoomed, the drawn image is 799 wide from x = -189.
+        QTest::newRow("zoom2_direita") << 5 << QPoint(50, 0) << QPoint(50, 0);
+        QTest::newRow("zoom2_abaixo") << 5 << QPoint(0, 50) << QPoint(0, 50);
+        QTest::newRow("zoom2_diagonal") << 5 << QPoint(-37, 23) << QPoint(-37, 23);
+        QTest::newRow("zoom2_ate_a_borda") << 5 << QPoint(300, 0) << QPoint(189, 0);
+    }
+    void arrasto()
+    {
+        QFETCH(int, passos_zoom);
+        QFETCH(QPoint, arraste);
+        QFETCH(QPoint, movimento);
+        com_exame j;
+        for (int i = 0; i < passos_zoom; ++i)
+            apoio::rodar(*j, 120);
+        const QPointF antes = canto_imagem(*j);
+        apoio::arrastar(*j, Qt::LeftButton, QPointF(200, 200), QPointF(200, 200) + arraste);
+        QCOMPARE(canto_imagem(*j) - antes, QPointF(movimento));
+    }
+
+    void arrasto_sobrevive_ao_render()
+    {
+        com_exame j;
+        for (int i = 0; i < 5; ++i)
+            apoio::rodar(*j, 120);
+        apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(150, 130));
+        const QPoint deslocamento = j->canvas->deslocamento();
+        const QPointF canto = canto_imagem(*j);
+        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(j->canvas->deslocamento(), deslocamento);
+        QCOMPARE(canto_imagem(*j), canto);
+    }
+
+    void regua_data()
+    {
+        QTest::addColumn<QString>("espacamento");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("de");
+        QTest::addColumn<QPointF>("para");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("nao_quadrado_horizontal")
+            << "0.5\\0.25" << 1.0 << QPointF(100, 200) << QPointF(300, 200) << "25.00 mm";
+        QTest::newRow("nao_quadrado_vertical")
+            << "0.5\\0.25" << 1.0 << QPointF(200, 100) << QPointF(200, 300) << "50.00 mm";
+        QTest::newRow("nao_quadrado_invertido")
+            << "0.5\\0.25" << 1.0 << QPointF(300, 250) << QPointF(100, 50) << "55.90 mm";
+        QTest::newRow("quadrado_diagonal")
+            << "0.5\\0.5" << 1.0 << QPointF(30, 40) << QPointF(90, 120) << "25.00 mm";
+        QTest::newRow("sem_espacamento")
+            << "" << 1.0 << QPointF(100, 200) << QPointF(300, 200) << "100.00 mm";
+        QTest::newRow("um_valor_nos_dois_sentidos")
+            << "0.3" << 1.0 << QPointF(200, 100) << QPointF(200, 300) << "30.00 mm";
+        QTest::newRow("mesmo_ponto")
+            << "0.5\\0.25" << 1.0 << QPointF(150, 150) << QPointF(150, 150) << "0.00 mm";
+        QTest::newRow("zoom_2") << "0.5\\0.25" << 2.0 << QPointF(100, 200) << QPointF(300, 200)
+                                << "12.50 mm";
+    }
+    void regua()
+    {
+        QFETCH(QString, espacamento);
+        QFETCH(double, zoom);
+        QFETCH(QPointF, de);
+        QFETCH(QPointF, para);
+        QFETCH(QString, texto);
+        com_exame j(espacamento.toStdString());
+        j->zoom_pelo_slider(zoom);
+        apoio::arrastar(*j, Qt::RightButton, de, para);
+
+        QVERIFY(!j->ponto_inicio);
+        const auto textos = rotulos(*j);
+        QCOMPARE(textos.size(), 1);
+        QCOMPARE(textos.at(0)->text(), texto);
+        QCOMPARE(na_janela(*j, textos.at(0)->sceneBoundingRect().center()), para + QPointF(0, 15));
+        QCOMPARE(textos.at(0)->font().family(), QString("Arial"));
+        QCOMPARE(textos.at(0)->font().pointSize(), 12);
+        QVERIFY(textos.at(0)->font().bold());
+        QCOMPARE(textos.at(0)->brush().color(), QColor("yellow"));
+
+        const auto guias = linhas(*j);
+        QCOMPARE(guias.size(), 1);
+        QVERIFY(j->canvas->item(*j->linha_guia) == guias.at(0));
+        const QPen caneta = guias.at(0)->pen();
+        QCOMPARE(caneta.color(), QColor("yellow"));
+        QCOMPARE(caneta.widthF(), 2.0);
+        QCOMPARE(caneta.dashPattern(), QList<qreal>({2.0, 2.0}));  // 4 px on, 4 off
+        QCOMPARE(caneta.capStyle(), Qt::FlatCap);
+    }
+
+    // No half-pixel slip between the window and the canvas at any zoom or
+    // view offset: the line ends exactly under the pointer and the distance
+    // is the formula's to the last decimal.
+    void exatidao_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("com_pan");
+        for (double zoom : {1.0, 3.7, 8.0})
+            for (bool pan : {false, true})
+                QTest::addRow("zoom_%g%s", zoom, pan ? "_pan" : "") << zoom << pan;
+    }
+    void exatidao()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, com_pan);
+        com_exame j;
+        j->zoom_pelo_slider(zoom);
+        if (com_pan) {
+            apoio::arrastar(*j, Qt::LeftButton, QPointF(300, 300), QPointF(260, 273));
+            QVERIFY(!j->canvas->deslocamento().isNull());
+        }
+        const QPointF de(50, 60);
+        const QPointF para(333, 207);
+        apoio::mouse(*j, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, de);
+        apoio::mouse(*j, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, para);
+        const auto guias = linhas(*j);
+        QCOMPARE(guias.size(), 1);
+        QCOMPARE(na_janela(*j, guias.at(0)->line().p1()), de);
+        QCOMPARE(na_janela(*j, guias.at(0)->line().p2()), para);
+        apoio::mouse(*j, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, para);
+
+        const double escala = 2.0 * zoom;
+        const double h = 283 / escala * 0.25;
+        const double v = 147 / escala * 0.5;
+        const auto textos = rotulos(*j);
+        QCOMPARE(textos.size(), 1);
+        QCOMPARE(textos.at(0)->text(), QString::asprintf("%.2f mm", std::sqrt(h * h + v * v)));
+        QCOMPARE(na_janela(*j, textos.at(0)->sceneBoundingRect().center()), para + QPointF(0, 15));
+    }
+
+    void render_apaga_reguas()
+    {
+        com_exame j;
+        apoio::arrastar(*j, Qt::RightButton, QPointF(50, 50), QPointF(150, 50));
+        apoio::arrastar(*j, Qt::RightButton, QPointF(50, 80), QPointF(150, 80));
+        QCOMPARE(apoio::quantidade_itens(*j), 5);
+        j->slider_contraste->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(apoio::quantidade_itens(*j), 1);
+        QVERIFY(apoio::imagem(*j));
+    }
+
+    // A wheel step during a measurement deletes its guide line; the release
+    // still writes the distance, at the scale in force then.
+    void render_durante_a_medida()
+    {
+        com_exame j;
+        apoio::mouse(*j, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {100, 100});
+        apoio::mouse(*j, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {200, 100});
+        QCOMPARE(linhas(*j).size(), 1);
+        apoio::rodar(*j, 120);
+        QCOMPARE(linhas(*j).size(), 0);
+        apoio::mouse(*j, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {220, 100});
+        QCOMPARE(linhas(*j).size(), 0);
+        apoio::mouse(*j, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {220, 100});
+        const auto textos = rotulos(*j);
+        QCOMPARE(textos.size(), 1);
+        QCOMPARE(textos.at(0)->text(), QString("12.50 mm"));  // 120 / 2.4 px x 0.25 mm
+    }
+
+    void nada_antes_do_exame()
+    {
+        auto j = apoio::janela_pronta();
+        apoio::arrastar(*j, Qt::RightButton, QPointF(50, 50), QPointF(150, 90));
+        apoio::arrastar(*j, Qt::LeftButton, QPointF(50, 50), QPointF(150, 90));
+        apoio::rodar(*j, 120);
+        QCOMPARE(apoio::quantidade_itens(*j), 0);
+        QVERIFY(!j->ponto_inicio);
+        QVERIFY(!j->linha_guia);
+        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+    }
+};
+
+QTEST_MAIN(teste_zoom_regua)
+#include "teste_zoom_regua.moc"
