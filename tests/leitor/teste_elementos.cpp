@@ -1,0 +1,93 @@
+// The exam's elements as the viewer receives them: by keyword, as UTF-8
+// text without DICOM padding, every value kept.
+#include "arquivo_temporario.h"
+#include "decodificador.h"
+#include "fixtures_dicom.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using mirevo::testes::opcoes_fixture;
+
+struct caso_elemento {
+    std::string nome;
+    std::vector<std::pair<std::string, std::string>> gravados;  // raw bytes
+    std::string palavra;
+    std::string esperado;
+    std::string sintaxe = mirevo::testes::sintaxe::explicita_le;
+};
+
+std::ostream& operator<<(std::ostream& os, const caso_elemento& c) { return os << c.nome; }
+
+const caso_elemento casos[] = {
+    {"varios_valores", {{"PixelSpacing", "0.5\\0.25"}}, "PixelSpacing", "0.5\\0.25"},
+    {"espacos_nos_numeros", {{"PixelSpacing", " 0.5 \\0.25 "}}, "PixelSpacing", "0.5\\0.25"},
+    {"us_em_decimal", {}, "Rows", "48"},
+    {"us_big_endian", {}, "Columns", "40", mirevo::testes::sintaxe::explicita_be},
+    {"us_implicita", {}, "BitsStored", "16", mirevo::testes::sintaxe::implicita_le},
+    {"ds_implicita", {{"SliceThickness", "2.5 "}}, "SliceThickness", "2.5", mirevo::testes::sintaxe::implicita_le},
+    {"fd_em_decimal", {{"ImagerPixelSpacing", "0.125"}}, "ImagerPixelSpacing", "0.125"},
+    {"fl_varios_valores", {{"CompensatorDivergence", "0.5\\-2"}}, "CompensatorDivergence", "0.5\\-2"},
+    {"ul_em_decimal", {{"RegionFlags", "4000000000"}}, "RegionFlags", "4000000000"},
+    {"sl_negativo", {{"ReferencePixelX0", "-7"}}, "ReferencePixelX0", "-7"},
+    {"acolchoamento_final", {{"PatientID", "123 "}}, "PatientID", "123"},
+    {"uid_com_nulo", {{"StudyInstanceUID", std::string("1.2.3\0", 6)}}, "StudyInstanceUID", "1.2.3"},
+    {"vazio_presente", {{"PatientSex", ""}}, "PatientSex", ""},
+    {"texto_longo_mantem_espaco_inicial", {{"ImageComments", "  nota"}}, "ImageComments", "  nota"},
+    {"latin1", {{"SpecificCharacterSet", "ISO_IR 100"}, {"PatientName", "JO\xC3O^CONCEI\xC7\xC3O"}},
+     "PatientName", "JOÃO^CONCEIÇÃO"},
+    {"utf8", {{"SpecificCharacterSet", "ISO_IR 192"}, {"PatientName", "JOÃO^CONCEIÇÃO"}},
+     "PatientName", "JOÃO^CONCEIÇÃO"},
+    {"cirilico", {{"SpecificCharacterSet", "ISO_IR 144"}, {"PatientName", "\xBB\xEE\xDA\xE1\xE2\xDE\xD9"}},
+     "PatientName", "Люкстой"},
+    {"latin2", {{"SpecificCharacterSet", "ISO_IR 101"}, {"InstitutionName", "\xA3\xF3""d\xBC"}},
+     "InstitutionName", "Łódź"},
+    {"sem_conjunto_le_latin1", {{"PatientName", "JOS\xC9"}}, "PatientName", "JOSÉ"},
+    {"utf8_invalido_substituido", {{"SpecificCharacterSet", "ISO_IR 192"}, {"PatientName", "A\xFF" "B"}},
+     "PatientName", "A\xEF\xBF\xBD" "B"},
+    {"conjunto_so_para_texto", {{"SpecificCharacterSet", "ISO_IR 144"}, {"Modality", "OT"}}, "Modality", "OT"},
+};
+
+class elemento_do_exame : public testing::TestWithParam<caso_elemento> {};
+
+TEST_P(elemento_do_exame, chega_como_texto_utf8)
+{
+    const caso_elemento& caso = GetParam();
+    opcoes_fixture o;
+    o.linhas = 48;
+    o.colunas = 40;
+    o.sintaxe = caso.sintaxe;
+    o.elementos = caso.gravados;
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("exame.dcm");
+    mirevo::testes::escrever_dicom(arquivo, o);
+
+    const auto exame = mirevo::decodificar_arquivo(arquivo.string());
+    ASSERT_TRUE(exame.ds.contem(caso.palavra));
+    EXPECT_EQ(exame.ds.valor(caso.palavra, "N/A"), caso.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(elementos, elemento_do_exame, testing::ValuesIn(casos),
+                         [](const auto& info) { return info.param.nome; });
+
+TEST(elementos_do_exame, omitem_pixels_privados_e_ausentes)
+{
+    opcoes_fixture o;
+    o.elementos = {{"PatientName", "X"}};
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("exame.dcm");
+    mirevo::testes::escrever_dicom(arquivo, o);
+
+    const auto exame = mirevo::decodificar_arquivo(arquivo.string());
+    EXPECT_FALSE(exame.ds.contem("PixelData"));
+    EXPECT_FALSE(exame.ds.contem("TransferSyntaxUID"));
+    EXPECT_EQ(exame.ds.valor("PatientWeight", "N/A"), "N/A");
+    for (const auto& [palavra, valor] : exame.ds.elementos()) EXPECT_FALSE(palavra.empty());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// One picture written in each transfer syntax and photometric
+// interpretation, decoded and compared with the samples that were written.
+#include "arquivo_temporario.h"
+#include "decodificador.h"
+#include "fixtures_dicom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mirevo::tipo_amostra;
+using mirevo::testes::opcoes_fixture;
+namespace sintaxe = mirevo::testes::sintaxe;
+
+struct caso_pixels {
+    std::string nome;
+    opcoes_fixture opcoes;
+    tipo_amostra tipo;
+    double erro_maximo = 0;  // largest |decoded - written| allowed
+    double erro_medio = 0;   // mean |decoded - written| allowed
+};
+
+std::ostream& operator<<(std::ostream& os, const caso_pixels& c) { return os << c.nome; }
+
+// DICOM's full-range YCbCr to RGB, rounded and clamped to 8 bits.
+std::vector<double> ybr_para_rgb(const std::vector<std::int64_t>& ybr)
+{
+    std::vector<double> rgb(ybr.size());
+    auto limitar = [](double v) { return std::clamp(std::nearbyint(v), 0.0, 255.0); };
+    for (std::size_t i = 0; i + 3 <= ybr.size(); i += 3) {
+        const double y = double(ybr[i]), cb = double(ybr[i + 1]) - 128, cr = double(ybr[i + 2]) - 128;
+        rgb[i] = limitar(y + 1.402 * cr);
+        rgb[i + 1] = limitar(y - 0.344136 * cb - 0.714136 * cr);
+        rgb[i + 2] = limitar(y + 1.772 * cb);
+    }
+    return rgb;
+}
+
+// What the viewer must receive for the samples the fixture wrote.
+std::vector<double> esperado(const opcoes_fixture& o)
+{
+    const auto escritas = o.amostras.empty() ? mirevo::testes::amostras_padrao(o) : o.amostras;
+    if (o.fotometrica == "PALETTE COLOR") {
+        std::vector<double> rgb;
+        for (auto indice : escritas)
+            for (auto componente : mirevo::testes::cor_paleta(o, indice)) rgb.push_back(double(componente));
+        return rgb;
+    }
+    if (o.fotometrica == "YBR_FULL" || o.fotometrica == "YBR_FULL_422") return ybr_para_rgb(escritas);
+    return {escritas.begin(), escritas.end()};
+}
+
+opcoes_fixture opcoes(int bits, int armazenados, bool sinal, std::string pi, std::string ts, int planar = 0)
+{
+    opcoes_fixture o;
+    o.linhas = 48;
+    o.colunas = 40;
+    o.bits_alocados = bits;
+    o.bits_armazenados = armazenados;
+    o.com_sinal = sinal;
+    o.fotometrica = std::move(pi);
+    o.sintaxe = std::move(ts);
+    o.planar = planar;
+    return o;
+}
+
+opcoes_fixture cinza16(std::string ts) { return opcoes(16, 16, false, "MONOCHROME2", std::move(ts)); }
+opcoes_fixture cor8(std::string pi, std::string ts, int planar = 0) { return opcoes(8, 8, false, std::move(pi), std::move(ts), planar); }
+
+opcoes_fixture com(opcoes_fixture o, auto alterar)
+{
+    alterar(o);
+    return o;
+}
+
+const caso_pixels casos[] = {
+    // Lossless grey, 16 bits: every syntax must give the very same samples.
+    {"implicita_le", cinza16(sintaxe::implicita_le), tipo_amostra::u16},
+    {"explicita_le", cinza16(sintaxe::explicita_le), tipo_amostra::u16},
+    {"deflate", cinza16(sintaxe::deflate), tipo_amostra::u16},
+    {"explicita_be", cinza16(sintaxe::explicita_be), tipo_amostra::u16},
+    {"rle", cinza16(sintaxe::rle), tipo_amostra::u16},
+    {"jpeg_lossless", cinza16(sintaxe::jpeg_lossless_sv1), tipo_amostra::u16},
+    {"jpeg_ls", cinza16(sintaxe::jpeg_ls_lossless), tipo_amostra::u16},
+    {"j2k_lossless", cinza16(sintaxe::j2k_lossless), tipo_amostra::u16},
+    // Lossy grey, within what each codec promises at the settings used.
+    {"jpeg_baseline_8", opcoes(8, 8, false, "MONOCHROME2", sintaxe::jpeg_baseline), tipo_amostra::u8, 4, 1},
+    {"jpeg_estendido_12", opcoes(16, 12, false, "MONOCHROME2", sintaxe::jpeg_estendido), tipo_amostra::u16, 40, 8},
+    {"jpeg_ls_quase_sem_perda", cinza16(sintaxe::jpeg_ls_lossy), tipo_amostra::u16, 2, 2},
+    {"j2k_com_perda", cinza16(sintaxe::j2k), tipo_amostra::u16, 3000, 300},
+    // Sample sizes, sign and bits stored below bits allocated.
+    {"cinza_8", opcoes(8, 8, false, "MONOCHROME2", sintaxe::explicita_le), tipo_amostra::u8},
+    {"cinza_8_com_sinal", opcoes(8, 8, true, "MONOCHROME2", sintaxe::explicita_le), tipo_amostra::i8},
+    {"cinza_32", opcoes(32, 32, false, "MONOCHROME2", sintaxe::explicita_le), tipo_amostra::u32},
+    {"cinza_32_com_sinal", opcoes(32, 32, true, "MONOCHROME2", sintaxe::explicita_le), tipo_amostra::i32},
+    {"com_sinal_12_de_16", opcoes(16, 12, true, "MONOCHROME2", sintaxe::explicita_le), tipo_amostra::i16},
+    {"com_sinal_12_de_16_rle", opcoes(16, 12, true, "MONOCHROME2", sintaxe::rle), tipo_amostra::i16},
+    {"com_sinal_12_de_16_be", opcoes(16, 12, true, "MONOCHROME2", sintaxe::explicita_be), tipo_amostra::i16},
+    {"bits_altos_mascarados", com(opcoes(16, 12, false, "MONOCHROME2", sintaxe::explicita_le),
+                                  [](auto& o) { o.lixo_bits_altos = true; }), tipo_amostra::u16},
+    {"bits_altos_com_sinal", com(opcoes(16, 10, true, "MONOCHROME2", sintaxe::explicita_le),
+                                 [](auto& o) { o.lixo_bits_altos = true; }), tipo_amostra::i16},
+    {"monochrome1_sem_inversao", opcoes(16, 16, false, "MONOCHROME1", sintaxe::explicita_le), tipo_amostra::u16},
+    // Colour: everything reaches the viewer as interleaved RGB.
+    {"rgb", cor8("RGB", sintaxe::explicita_le), tipo_amostra::u8},
+    {"rgb_planar_1", cor8("RGB", sintaxe::explicita_le, 1), tipo_amostra::u8},
+    {"rgb_16", opcoes(16, 16, false, "RGB", sintaxe::explicita_le), tipo_amostra::u16},
+    {"rgb_rle", cor8("RGB", sintaxe::rle), tipo_amostra::u8},
+    {"rgb_jpeg_lossless", cor8("RGB", sintaxe::jpeg_lossless_sv1), tipo_amostra::u8},
+    {"rgb_jpeg_ls", cor8("RGB", sintaxe::jpeg_ls_lossless), tipo_amostra::u8},
+    {"rgb_j2k_lossless", cor8("RGB", sintaxe::j2k_lossless), tipo_amostra::u8},
+    // The JPEG stream holds YCbCr while the file says RGB.
+    {"rgb_jpeg_baseline_ycbcr_interno", cor8("RGB", sintaxe::jpeg_baseline), tipo_amostra::u8, 12, 2},
+    {"ybr_full", cor8("YBR_FULL", sintaxe::explicita_le), tipo_amostra::u8, 1, 0.5},
+    {"ybr_full_planar_1", cor8("YBR_FULL", sintaxe::explicita_le, 1), tipo_amostra::u8, 1, 0.5},
+    {"ybr_full_rle", cor8("YBR_FULL", sintaxe::rle), tipo_amostra::u8, 1, 0.5},
+    {"ybr_full_jpeg_baseline", cor8("YBR_FULL", sintaxe::jpeg_baseline), tipo_amostra::u8, 12, 2},
+    {"ybr_full_422", cor8("YBR_FULL_422", sintaxe::explicita_le), tipo_amostra::u8, 1, 0.5},
+    {"ybr_full_422_jpeg_baseline", cor8("YBR_FULL_422", sintaxe::jpeg_baseline), tipo_amostra::u8, 12, 3},
+    {"ybr_rct_j2k", cor8("YBR_RCT", sintaxe::j2k_lossless), tipo_amostra::u8},
+    {"ybr_ict_j2k", cor8("YBR_ICT", sintaxe::j2k), tipo_amostra::u8, 40, 6},
+    {"paleta_8", cor8("PALETTE COLOR", sintaxe::explicita_le), tipo_amostra::u8},
+    {"paleta_8_rle", cor8("PALETTE COLOR", sintaxe::rle), tipo_amostra::u8},
+    {"paleta_16", opcoes(16, 16, false, "PALETTE COLOR", sintaxe::explicita_le), tipo_amostra::u16},
+    // Bare data sets, without preamble or meta group.
+    {"sem_cabecalho_explicita", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.sem_cabecalho = true; }),
+     tipo_amostra::u16},
+    {"sem_cabecalho_implicita", com(cinza16(sintaxe::implicita_le), [](auto& o) { o.sem_cabecalho = true; }),
+     tipo_amostra::u16},
+    // Several frames come through whole; the viewer refuses the shape.
+    {"tres_quadros", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.quadros = 3; }), tipo_amostra::u16},
+    {"tres_quadros_rle", com(cor8("RGB", sintaxe::rle), [](auto& o) { o.quadros = 3; }), tipo_amostra::u8},
+};
+
+class decodificacao : public testing::TestWithParam<caso_pixels> {};
+
+TEST_P(decodificacao, devolve_as_amostras_gravadas)
+{
+    const caso_pixels& caso = GetParam();
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("imagem.dcm");
+    mirevo::testes::escrever_dicom(arquivo, caso.opcoes);
+
+    const mirevo::exame_lido exame = mirevo::decodificar_arquivo(arquivo.string());
+    const auto& m = exame.pixels;
+    const bool cor = caso.opcoes.fotometrica != "MONOCHROME1" && caso.opcoes.fotometrica != "MONOCHROME2";
+    EXPECT_EQ(m.linhas, std::uint32_t(caso.opcoes.linhas));
+    EXPECT_EQ(m.colunas, std::uint32_t(caso.opcoes.colunas));
+    EXPECT_EQ(m.quadros, std::uint32_t(caso.opcoes.quadros));
+    EXPECT_EQ(m.canais, cor ? 3u : 1u);
+    EXPECT_EQ(m.tipo, caso.tipo);
+
+    const std::vector<double> referencia = esperado(caso.opcoes);
+    ASSERT_EQ(m.total_amostras(), referencia.size());
+    ASSERT_EQ(m.dados.size(), referencia.size() * mirevo::bytes_por_amostra(m.tipo));
+    double maior = 0, soma = 0;
+    std::size_t primeira_diferenca = referencia.size();
+    for (std::size_t i = 0; i < referencia.size(); ++i) {
+        const double d = std::abs(m.amostra(i) - referencia[i]);
+        if (d > caso.erro_maximo && primeira_diferenca == referencia.size()) primeira_diferenca = i;
+        maior = std::max(maior, d);
+        soma += d;
+    }
+    EXPECT_LE(maior, caso.erro_maximo) << "primeira diferença na amostra " << primeira_diferenca << ": lido "
+                                       << m.amostra(primeira_diferenca) << ", gravado "
+                                       << referencia[primeira_diferenca];
+    EXPECT_LE(soma / double(referencia.size()), caso.erro_medio);
+}
+
+INSTANTIATE_TEST_SUITE_P(sintaxes_e_cores, decodificacao, testing::ValuesIn(casos),
+                         [](const auto& info) { return info.param.nome; });
+
+} // namespace
