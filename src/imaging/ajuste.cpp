@@ -43,10 +43,11 @@ void ajuste_8_bits::aplicar(const retangulo& r, std::uint8_t* destino, std::size
             std::uint8_t* saida = destino + std::size_t(y - r.y) * passo;
             if constexpr (tipo_tabelavel<T>) {
                 if (usa_tabela()) {
+                    // Locals: the byte stores could otherwise alias the members.
                     const std::uint8_t* tabela = tabela_.data();
+                    const std::int64_t menor = menor_valor_;
                     for (std::size_t i = 0; i < por_linha; ++i)
-                        saida[i] = tabela[static_cast<std::int64_t>(ler_amostra<T>(base, inicio + i))
-                                          - menor_valor_];
+                        saida[i] = tabela[static_cast<std::int64_t>(ler_amostra<T>(base, inicio + i)) - menor];
                     continue;
                 }
             }

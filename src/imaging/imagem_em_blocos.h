@@ -15,9 +15,7 @@ namespace mirevo {
 
 class imagem_em_blocos {
 public:
-    static constexpr int lado_bloco = 128;
-
-    imagem_em_blocos(int largura, int altura, int canais);
+    imagem_em_blocos(int largura, int altura, int canais, int lado_bloco);
 
     // Forgets every block; the memory is kept for the next settings.
     void invalidar();
@@ -40,6 +38,7 @@ private:
     int largura_;
     int altura_;
     int canais_;
+    int lado_bloco_;
     int blocos_x_;
     int blocos_y_;
     std::unique_ptr<std::uint8_t[]> dados_;  // left uninitialised: only valid blocks are read

@@ -4,6 +4,7 @@
 #include "vetorizacao.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace mirevo {
@@ -37,8 +38,18 @@ template <int C>
             const oito_somas pesos = *reinterpret_cast<const oito_carga*>(w + k + 8 * m);
             parciais[m] += amostras * pesos;
         }
-    for (int m = 0; m < C; ++m)
-        for (int j = 0; j < 8; ++j) somas[(8 * m + j) % C] += parciais[m][j];
+    if constexpr (C == 1) {
+        // Tree sum of the lanes: halves, then pairs, then neighbours.
+        typedef std::int32_t quatro_somas __attribute__((vector_size(16)));
+        quatro_somas q = __builtin_shufflevector(parciais[0], parciais[0], 0, 1, 2, 3)
+                       + __builtin_shufflevector(parciais[0], parciais[0], 4, 5, 6, 7);
+        q += __builtin_shufflevector(q, q, 2, 3, 0, 1);
+        q += __builtin_shufflevector(q, q, 1, 0, 3, 2);
+        somas[0] += q[0];
+    } else {
+        for (int m = 0; m < C; ++m)
+            for (int j = 0; j < 8; ++j) somas[(8 * m + j) % C] += parciais[m][j];
+    }
 }
 
 // Output columns [x0, x0 + n) of one source row, widened to 32 bits once so
@@ -79,25 +90,26 @@ MIREVO_VETORIZADO void faixa(const vista_fonte& fonte, const coeficientes& h, co
     const int c = fonte.canais;
     const std::size_t amostras = std::size_t(r.largura) * c;
     const auto [primeira, fim] = v.fonte_de(y0, y1);
-    std::vector<std::uint8_t> intermedio(amostras * std::size_t(fim - primeira));
+    // Scratch rows, every element written before it is read.
+    const std::unique_ptr<std::uint8_t[]> intermedio(new std::uint8_t[amostras * std::size_t(fim - primeira)]);
     const auto [coluna, fim_coluna] = h.fonte_de(r.x, r.direita());
     const std::size_t lidas = std::size_t(fim_coluna - coluna) * c;
-    std::vector<std::int32_t> larga(lidas);
+    const std::unique_ptr<std::int32_t[]> larga(new std::int32_t[lidas]);
     for (int ys = primeira; ys < fim; ++ys) {
         const std::uint8_t* linha = fonte.dados + std::size_t(ys - fonte.origem_y) * fonte.passo
                                   + std::size_t(coluna - fonte.origem_x) * c;
         for (std::size_t i = 0; i < lidas; ++i) larga[i] = linha[i];
-        std::uint8_t* saida = intermedio.data() + std::size_t(ys - primeira) * amostras;
+        std::uint8_t* saida = intermedio.get() + std::size_t(ys - primeira) * amostras;
         if (c == 3)
-            linha_horizontal<3>(larga.data(), coluna, h, pesos_h, r.x, r.largura, saida);
+            linha_horizontal<3>(larga.get(), coluna, h, pesos_h, r.x, r.largura, saida);
         else
-            linha_horizontal<1>(larga.data(), coluna, h, pesos_h, r.x, r.largura, saida);
+            linha_horizontal<1>(larga.get(), coluna, h, pesos_h, r.x, r.largura, saida);
     }
-    std::vector<std::int32_t> somas(amostras);
+    const std::unique_ptr<std::int32_t[]> somas(new std::int32_t[amostras]);
     for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* base = intermedio.data() + std::size_t(v.inicio[y] - primeira) * amostras;
+        const std::uint8_t* base = intermedio.get() + std::size_t(v.inicio[y] - primeira) * amostras;
         linha_vertical(base, amostras, &v.pesos[std::size_t(y) * v.taps_max], v.quantidade[y],
-                       somas.data(), destino + std::size_t(y - y0) * amostras, amostras);
+                       somas.get(), destino + std::size_t(y - y0) * amostras, amostras);
     }
 }
 

@@ -32,13 +32,18 @@ struct renderizador::estado {
     mutable std::optional<imagem_em_blocos> ajustada;   // per (brilho, contraste)
     mutable std::optional<imagem_em_blocos> nitida;     // per (brilho, contraste, vezes_nitidez)
 
+    // Small adjusted blocks waste little around a zoomed-in view; sharpened
+    // blocks are larger so their margins of n cost little.
+    static constexpr int bloco_ajustado = 64;
+    static constexpr int bloco_nitido = 128;
+
     retangulo inteira() const { return {0, 0, largura, altura}; }
 
     // The stage the resampling reads, valid at least over `fonte`.
     vista_fonte preparar(const retangulo& fonte) const
     {
         if (!ajuste) ajuste.emplace(*pixels, brilho, contraste);
-        if (!ajustada) ajustada.emplace(largura, altura, canais);
+        if (!ajustada) ajustada.emplace(largura, altura, canais, bloco_ajustado);
         const auto ajustar = [this](const retangulo& b, std::uint8_t* destino, std::size_t passo) {
             ajuste->aplicar(b, destino, passo);
         };
@@ -46,7 +51,7 @@ struct renderizador::estado {
             ajustada->garantir(fonte, ajustar);
             return ajustada->vista();
         }
-        if (!nitida) nitida.emplace(largura, altura, canais);
+        if (!nitida) nitida.emplace(largura, altura, canais, bloco_nitido);
         // Each block is sharpened from its own piece of the adjusted picture
         // with a margin of n, which keeps the result exact up to its sides.
         const int n = vezes_nitidez;
