@@ -249,6 +249,7 @@ private slots:
         auto j = janela_pronta();
         if (com_exame)
             j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200)));
+        QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->slider_brilho->triggerAction(QAbstractSlider::SliderToMaximum);
         j->slider_contraste->triggerAction(QAbstractSlider::SliderToMinimum);
         j->slider_nitidez->triggerAction(QAbstractSlider::SliderToMaximum);
@@ -352,6 +353,7 @@ private slots:
         QTemporaryDir pasta;
         auto j = janela_pronta();
         j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(97, 131)));
+        QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(200, 200), QPointF(200, 200) + arraste);
         j->slider_nitidez->definir_valor(passos_nitidez);

@@ -28,6 +28,7 @@ struct com_exame {
         janela->carregar_exame_direto(
             apoio::escrever(pasta, "exame.dcm", apoio::cinza(200, 200, espacamento)));
     }
+    bool carregado() const { return janela && janela->pixel_original && dialogos.erros.isEmpty(); }
     visualizador::mirevo& operator*() { return *janela; }
     visualizador::mirevo* operator->() { return janela.get(); }
 };
@@ -64,6 +65,7 @@ private slots:
     void sequencia_da_roda()
     {
         com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         QStringList vistos;
         for (int i = 0; i < 5; ++i) {
             const auto antes = j->imagem_tk;
@@ -96,6 +98,7 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(QString, rotulo);
         com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         for (int i = 0; i < passos_antes; ++i)
             apoio::rodar(*j, 120);
         const auto antes = j->imagem_tk;
@@ -155,6 +158,7 @@ private slots:
         QFETCH(QPoint, arraste);
         QFETCH(QPoint, movimento);
         com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         for (int i = 0; i < passos_zoom; ++i)
             apoio::rodar(*j, 120);
         const QPointF antes = canto_imagem(*j);
@@ -165,6 +169,7 @@ private slots:
     void arrasto_sobrevive_ao_render()
     {
         com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         for (int i = 0; i < 5; ++i)
             apoio::rodar(*j, 120);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(150, 130));
@@ -207,6 +212,7 @@ private slots:
         QFETCH(QPointF, para);
         QFETCH(QString, texto);
         com_exame j(espacamento.toStdString());
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(QLatin1Char(';'))));
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::RightButton, de, para);
 
@@ -246,6 +252,7 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(bool, com_pan);
         com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         j->zoom_pelo_slider(zoom);
         if (com_pan) {
             apoio::arrastar(*j, Qt::LeftButton, QPointF(300, 300), QPointF(260, 273));
@@ -273,6 +280,7 @@ private slots:
     void render_apaga_reguas()
     {
         com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         apoio::arrastar(*j, Qt::RightButton, QPointF(50, 50), QPointF(150, 50));
         apoio::arrastar(*j, Qt::RightButton, QPointF(50, 80), QPointF(150, 80));
         QCOMPARE(apoio::quantidade_itens(*j), 5);
@@ -286,6 +294,7 @@ private slots:
     void render_durante_a_medida()
     {
         com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         apoio::mouse(*j, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {100, 100});
         apoio::mouse(*j, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {200, 100});
         QCOMPARE(linhas(*j).size(), 1);
