@@ -37,13 +37,13 @@ std::int32_t para_ponto_fixo(double peso)
     return static_cast<std::int32_t>(peso * (1 << bits_fracao_pesos) + (peso < 0 ? -0.5 : 0.5));
 }
 
-// Gives every output the same number of taps, a multiple of 8, by moving the
+// Gives every output the same number of taps, a multiple of 4, by moving the
 // window start back and padding with zero weights, so the tap loop has a
 // fixed shape the compiler vectorises. The sums are unchanged.
 void alinhar_janelas(coeficientes& c)
 {
     const int maior = *std::max_element(c.quantidade.begin(), c.quantidade.end());
-    const int largura = (maior + 7) / 8 * 8;
+    const int largura = (maior + 3) / 4 * 4;
     if (largura > c.entrada) return;
     std::vector<std::int32_t> pesos(std::size_t(c.saida) * largura, 0);
     for (int i = 0; i < c.saida; ++i) {

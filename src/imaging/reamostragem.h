@@ -28,7 +28,7 @@ inline constexpr int bits_fracao_pesos = 22;  // weights sum to about 1 << 22
 
 // Taps of one direction: output i reads source samples
 // [inicio[i], inicio[i] + quantidade[i]) with pesos[i * taps_max + k]. When
-// the source is wide enough, every quantidade[i] is taps_max, a multiple of 8.
+// the source is wide enough, every quantidade[i] is taps_max, a multiple of 4.
 struct coeficientes {
     int entrada = 0;
     int saida = 0;
