@@ -1,6 +1,9 @@
 #include "nitidez.h"
 
+#include "vetorizacao.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace mirevo {
@@ -8,7 +11,7 @@ namespace mirevo {
 namespace {
 
 // One pass from `de` into `para` (same geometry); the outer ring is copied.
-void passar_filtro(const imagem8& de, imagem8& para)
+MIREVO_VETORIZADO void passar_filtro(const imagem8& de, imagem8& para)
 {
     const int c = de.canais;
     const std::size_t passo = de.passo();
@@ -23,11 +26,12 @@ void passar_filtro(const imagem8& de, imagem8& para)
         std::memcpy(saida, meio, c);
         std::memcpy(saida + fim, meio + fim, c);
         for (std::size_t i = c; i < fim; ++i) {
-            const int vizinhos = cima[i - c] + cima[i] + cima[i + c] + meio[i - c] + meio[i + c]
-                               + baixo[i - c] + baixo[i] + baixo[i + c];
+            // At most 8 * 255 and 16 * 255: 16-bit lanes hold every value.
+            const std::int16_t vizinhos = std::int16_t(cima[i - c] + cima[i] + cima[i + c] + meio[i - c]
+                                                       + meio[i + c] + baixo[i - c] + baixo[i] + baixo[i + c]);
             // (32 p - 2 vizinhos) / 16 rounded: (16 p - vizinhos + 4) / 8, floored.
-            const int v = (16 * meio[i] - vizinhos + 4) >> 3;
-            saida[i] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+            const std::int16_t v = std::int16_t((16 * meio[i] - vizinhos + 4) >> 3);
+            saida[i] = static_cast<std::uint8_t>(std::clamp<std::int16_t>(v, 0, 255));
         }
     }
 }
