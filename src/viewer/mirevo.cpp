@@ -105,6 +105,10 @@ void mirevo::construir_toolbar()
 
     btn_atalho_abrir = new QPushButton(QString::fromUtf8("\U0001F4C2"));
     btn_atalho_abrir->setFixedSize(30, 30);
+    // At the text size the colour emoji is a speck; this fills the button.
+    QFont fonte_emoji = btn_atalho_abrir->font();
+    fonte_emoji.setPixelSize(18);
+    btn_atalho_abrir->setFont(fonte_emoji);
     connect(btn_atalho_abrir, &QPushButton::clicked, this, &mirevo::abrir_arquivo);
     auto* atalho = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     connect(atalho, &QShortcut::activated, this, &mirevo::abrir_arquivo);
