@@ -86,30 +86,35 @@ template <int C>
         for (int c = 0; c < C; ++c) planos[c * n + i] = linha[i * C + c];
 }
 
-// The horizontal pass over source rows [primeira, fim), two rows at a time.
+// The horizontal pass over source rows [primeira, fim), R rows at a time
+// (as many as the vector registers hold accumulators for).
 template <int C>
 [[gnu::always_inline]] inline void passe_horizontal(const vista_fonte& fonte, const coeficientes& h,
                                                     const retangulo& r, int primeira, int fim,
                                                     std::uint8_t* intermedio)
 {
+    constexpr int R = C == 1 ? 4 : 2;
     const auto [coluna, fim_coluna] = h.fonte_de(r.x, r.direita());
     const std::size_t plano = std::size_t(fim_coluna - coluna);
     const std::size_t amostras = std::size_t(r.largura) * C;
-    const std::unique_ptr<std::int32_t[]> memoria(new std::int32_t[2 * plano * C]);
-    const std::int32_t* planos[2] = {memoria.get(), memoria.get() + plano * C};
-    for (int ys = primeira; ys < fim; ys += 2) {
-        const int linhas = std::min(2, fim - ys);
-        std::uint8_t* saida[2];
+    const std::unique_ptr<std::int32_t[]> memoria(new std::int32_t[R * plano * C]);
+    const std::int32_t* planos[R];
+    for (int k = 0; k < R; ++k) planos[k] = memoria.get() + k * plano * C;
+    for (int ys = primeira; ys < fim; ys += R) {
+        const int linhas = std::min(R, fim - ys);
+        std::uint8_t* saida[R];
         for (int k = 0; k < linhas; ++k) {
             const std::uint8_t* linha = fonte.dados + std::size_t(ys + k - fonte.origem_y) * fonte.passo
                                       + std::size_t(coluna - fonte.origem_x) * C;
             separar_planos<C>(linha, plano, memoria.get() + k * plano * C);
             saida[k] = intermedio + std::size_t(ys + k - primeira) * amostras;
         }
-        if (linhas == 2)
-            linhas_horizontais<C, 2>(planos, plano, coluna, h, r.x, r.largura, saida);
-        else
-            linhas_horizontais<C, 1>(planos, plano, coluna, h, r.x, r.largura, saida);
+        if (linhas == R) {
+            linhas_horizontais<C, R>(planos, plano, coluna, h, r.x, r.largura, saida);
+        } else {
+            for (int k = 0; k < linhas; ++k)
+                linhas_horizontais<C, 1>(planos + k, plano, coluna, h, r.x, r.largura, saida + k);
+        }
     }
 }
 
