@@ -26,6 +26,7 @@ std::ostream& operator<<(std::ostream& os, const caso_elemento& c) { return os <
 
 const caso_elemento casos[] = {
     {"varios_valores", {{"PixelSpacing", "0.5\\0.25"}}, "PixelSpacing", "0.5\\0.25"},
+    {"espacamento_de_tc", {{"Modality", "CT"}, {"PixelSpacing", "0.5\\0.25"}}, "PixelSpacing", "0.5\\0.25"},
     {"espacos_nos_numeros", {{"PixelSpacing", " 0.5 \\0.25 "}}, "PixelSpacing", "0.5\\0.25"},
     {"us_em_decimal", {}, "Rows", "48"},
     {"us_big_endian", {}, "Columns", "40", mirevo::testes::sintaxe::explicita_be},
