@@ -75,4 +75,31 @@ void casos(benchmark::internal::Benchmark* b)
 
 BENCHMARK(brilho_alterado)->Apply(casos);
 
+// A drag across the image: same settings, the view moves 100 pixels right
+// each time, so most source blocks are already adjusted and sharpened.
+void vista_arrastada(benchmark::State& estado)
+{
+    const int lado = int(estado.range(0)), canais = int(estado.range(1));
+    renderizador r(pixels_sinteticos(lado, canais));
+    const auto g = calcular_geometria(tela_largura, tela_altura, lado, lado, estado.range(2) / 100.0);
+    r.definir_tamanho_saida(g.largura, g.altura);
+    r.definir_ajustes(10, 1.2, double(estado.range(3)));
+    const int passos = (g.largura - tela_largura) / 100;
+    int i = 0;
+    for (auto _ : estado) {
+        const int x = (i++ % passos) * 100;
+        benchmark::DoNotOptimize(r.regiao(x, (g.altura - tela_altura) / 2, tela_largura, tela_altura));
+    }
+}
+
+BENCHMARK(vista_arrastada)
+    ->ArgNames({"lado", "canais", "zoom_x100", "nitidez"})
+    ->Args({4096, 1, 400, 0})
+    ->Args({4096, 1, 400, 5})
+    ->Args({2048, 3, 400, 0})
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2);
+
 } // namespace
