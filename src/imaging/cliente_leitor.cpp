@@ -201,7 +201,7 @@ exame_lido cliente_leitor::ler(const std::string& caminho) const
         const int nulo = ::open("/dev/null", O_RDWR);
         if (nulo < 0 || ::dup2(nulo, 0) < 0 || ::dup2(fd_escrita, 1) < 0 || ::dup2(nulo, 2) < 0) ::_exit(127);
         ::close_range(3, ~0u, 0);
-        ::setrlimit(RLIMIT_AS, &memoria);
+        if (limita_memoria_do_filho) ::setrlimit(RLIMIT_AS, &memoria);
         ::setrlimit(RLIMIT_CORE, &sem_core);
         ::execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
         ::_exit(127);

@@ -24,6 +24,15 @@ inline constexpr limites_leitor limites_carga{std::chrono::seconds(20), 2ull << 
 // A preview click blocks the browser, so it gives up sooner.
 inline constexpr limites_leitor limites_preview{std::chrono::seconds(5), 2ull << 30};
 
+// Sanitizer runtimes reserve terabytes of address space when they start, so
+// a child built with them cannot run under RLIMIT_AS: such builds leave the
+// child's address space unlimited and keep only the wall-clock limit.
+#if defined(MIREVO_SANITIZADORES)
+inline constexpr bool limita_memoria_do_filho = false;
+#else
+inline constexpr bool limita_memoria_do_filho = true;
+#endif
+
 // mirevo_leitor beside the running executable (build tree), or in
 // ../libexec/mirevo/ relative to it (installed tree).
 std::string caminho_leitor_padrao();

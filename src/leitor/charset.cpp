@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace mirevo {
@@ -73,15 +75,46 @@ void anexar_latin1(std::string& saida, std::string_view bytes)
     }
 }
 
+// Converters stay open for the life of the thread: glibc loads each
+// character set's module from disk on first use and may unload it once no
+// converter holds it, and the locked reader can no longer open files.
+class conversores {
+public:
+    ~conversores()
+    {
+        for (const auto& [nome, cd] : abertos_)
+            if (cd != invalido) iconv_close(cd);
+    }
+    // None when glibc lacks the encoding.
+    iconv_t obter(const char* codificacao)
+    {
+        for (const auto& [nome, cd] : abertos_)
+            if (std::strcmp(nome, codificacao) == 0) return cd;
+        abertos_.emplace_back(codificacao, iconv_open("UTF-8", codificacao));
+        return abertos_.back().second;
+    }
+    static inline const iconv_t invalido = reinterpret_cast<iconv_t>(-1);
+
+private:
+    std::vector<std::pair<const char*, iconv_t>> abertos_;
+};
+
+conversores& conversores_da_thread()
+{
+    thread_local conversores c;
+    return c;
+}
+
 // iconv with every undecodable byte replaced, so damaged text still shows.
 void anexar_convertido(std::string& saida, std::string_view bytes, const char* codificacao)
 {
     if (bytes.empty()) return;
-    iconv_t cd = iconv_open("UTF-8", codificacao);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    iconv_t cd = conversores_da_thread().obter(codificacao);
+    if (cd == conversores::invalido) {
         anexar_latin1(saida, bytes);
         return;
     }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::vector<char> entrada(bytes.begin(), bytes.end());
     char* p = entrada.data();
     std::size_t resto = entrada.size();
@@ -102,7 +135,6 @@ void anexar_convertido(std::string& saida, std::string_view bytes, const char* c
     std::size_t livre = bloco.size();
     iconv(cd, nullptr, nullptr, &q, &livre);
     saida.append(bloco.data(), q);
-    iconv_close(cd);
 }
 
 std::string_view aparar(std::string_view s)
@@ -228,6 +260,12 @@ std::string texto_para_utf8(std::string_view bytes, std::string_view conjunto_es
         }
     }
     return m.terminar();
+}
+
+void abrir_conversores()
+{
+    for (const auto& c : conjuntos_g1) conversores_da_thread().obter(c.iconv);
+    conversores_da_thread().obter("EUC-JP");
 }
 
 } // namespace mirevo

@@ -14,4 +14,8 @@ namespace mirevo {
 // Bytes that do not decode become U+FFFD.
 std::string texto_para_utf8(std::string_view bytes, std::string_view conjunto_especifico);
 
+// Loads every converter texto_para_utf8 may need on this thread, while files
+// can still be opened.
+void abrir_conversores();
+
 } // namespace mirevo

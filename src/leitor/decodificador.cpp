@@ -5,7 +5,6 @@
 #include "protocolo_leitor.h"
 
 #include <gdcmImageReader.h>
-#include <gdcmReader.h>
 #include <gdcmTrace.h>
 
 #include <filesystem>
@@ -34,40 +33,73 @@ void desviar_mensagens_gdcm()
     avisos_gdcm().str({});
 }
 
-bool tem_preambulo_dicom(const std::string& caminho)
+void voltar_ao_inicio(std::istream& entrada)
 {
-    std::ifstream arquivo(caminho, std::ios::binary);
+    entrada.clear();
+    entrada.seekg(0);
+}
+
+bool tem_preambulo_dicom(std::istream& entrada)
+{
+    voltar_ao_inicio(entrada);
     char bytes[132] = {};
-    return arquivo.read(bytes, sizeof bytes) && std::string_view(bytes + 128, 4) == "DICM";
+    return entrada.read(bytes, sizeof bytes) && std::string_view(bytes + 128, 4) == "DICM";
 }
 
 // GDCM's image reader fails alike for a damaged file and for a valid one
-// without a picture; a plain read of the data set tells them apart.
-[[noreturn]] void explicar_falha(const std::string& caminho)
+// without a picture. It builds the image only once the whole data set has
+// parsed, so reaching that step tells them apart without parsing again,
+// which for a file with a lying length would double a costly read.
+class leitor_de_imagem : public gdcm::ImageReader {
+public:
+    bool data_set_completo() const { return completo_; }
+
+protected:
+    bool ReadImage(const gdcm::MediaStorage& ms) override
+    {
+        completo_ = true;
+        return gdcm::ImageReader::ReadImage(ms);
+    }
+    bool ReadACRNEMAImage() override
+    {
+        completo_ = true;
+        return gdcm::ImageReader::ReadACRNEMAImage();
+    }
+
+private:
+    bool completo_ = false;
+};
+
+[[noreturn]] void explicar_falha(const leitor_de_imagem& leitor, std::istream& entrada)
 {
-    gdcm::Reader leitor;
-    leitor.SetFileName(caminho.c_str());
-    if (!leitor.Read()) {
-        if (tem_preambulo_dicom(caminho)) throw erro_leitura("o arquivo DICOM está incompleto ou corrompido");
+    const gdcm::DataSet& ds = leitor.GetFile().GetDataSet();
+    const bool tem_pixels = ds.FindDataElement(gdcm::Tag(0x7fe0, 0x0010));
+    if (!leitor.data_set_completo() && (tem_pixels || ds.IsEmpty())) {
+        if (tem_preambulo_dicom(entrada)) throw erro_leitura("o arquivo DICOM está incompleto ou corrompido");
         throw erro_leitura("o arquivo não é um DICOM válido");
     }
-    if (!leitor.GetFile().GetDataSet().FindDataElement(gdcm::Tag(0x7fe0, 0x0010)))
-        throw erro_leitura("o arquivo não contém dados de pixel");
+    if (!tem_pixels) throw erro_leitura("o arquivo não contém dados de pixel");
     throw erro_decodificacao(leitor.GetFile().GetHeader().GetDataSetTransferSyntax());
 }
 
 } // namespace
 
-exame_lido decodificar_arquivo(const std::string& caminho)
+std::ifstream abrir_arquivo_dicom(const std::string& caminho)
 {
-    desviar_mensagens_gdcm();
     std::error_code erro;
     if (!std::filesystem::is_regular_file(caminho, erro))
         throw erro_leitura("o arquivo não existe ou não é um arquivo comum");
+    std::ifstream arquivo(caminho, std::ios::binary);
+    if (!arquivo) throw erro_leitura("não foi possível abrir o arquivo");
+    return arquivo;
+}
 
-    gdcm::ImageReader leitor;
-    leitor.SetFileName(caminho.c_str());
-    if (!leitor.Read()) explicar_falha(caminho);
+exame_lido decodificar(std::istream& entrada)
+{
+    desviar_mensagens_gdcm();
+    leitor_de_imagem leitor;
+    leitor.SetStream(entrada);
+    if (!leitor.Read()) explicar_falha(leitor, entrada);
 
     if (avisos_gdcm().str().find("Incomplete Pixel Data") != std::string::npos)
         throw erro_leitura("os dados de pixel estão incompletos (arquivo truncado)");
@@ -76,6 +108,12 @@ exame_lido decodificar_arquivo(const std::string& caminho)
     exame.ds = ler_elementos(leitor.GetFile());
     exame.pixels = decodificar_pixels(leitor.GetImage(), leitor.GetFile().GetDataSet());
     return exame;
+}
+
+exame_lido decodificar_arquivo(const std::string& caminho)
+{
+    std::ifstream arquivo = abrir_arquivo_dicom(caminho);
+    return decodificar(arquivo);
 }
 
 } // namespace mirevo

@@ -1,11 +1,20 @@
 // mirevo_leitor ARQUIVO: decodes one DICOM file in a process of its own and
 // writes the answer on standard output in the reader protocol. Whatever
 // happens inside, the viewer receives an exam or an error text.
+#include "charset.h"
 #include "decodificador.h"
 #include "protocolo_leitor.h"
+#include "trava.h"
 
 #include <exception>
+#include <fstream>
 #include <iostream>
+
+#if defined(MIREVO_SANITIZADORES)
+// LeakSanitizer's scan at exit reads /proc, which the lock forbids; the
+// reader's code is leak-checked in-process by its tests and fuzzers.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
 
 int main(int argc, char** argv)
 {
@@ -14,7 +23,16 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        const mirevo::exame_lido exame = mirevo::decodificar_arquivo(argv[1]);
+        std::ifstream arquivo = mirevo::abrir_arquivo_dicom(argv[1]);
+        // Character set modules are loaded from disk on first use: all of
+        // them are loaded now, while the file system is still reachable.
+        mirevo::abrir_conversores();
+        try {
+            mirevo::travar_processo();
+        } catch (const std::exception&) {
+            throw mirevo::erro_leitura("não foi possível isolar o leitor de DICOM do sistema");
+        }
+        const mirevo::exame_lido exame = mirevo::decodificar(arquivo);
         mirevo::escrever_exame(1, exame);
     } catch (const std::bad_alloc&) {
         mirevo::escrever_erro(1, "memória insuficiente para ler o arquivo");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/resource.h>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(cliente, limite_de_memoria_derruba_o_filho)
 {
+    if (!mirevo::limita_memoria_do_filho) GTEST_SKIP() << "build com sanitizadores: filho sem RLIMIT_AS";
     const mirevo::cliente_leitor cliente({std::chrono::seconds(20), 64ull << 20}, leitor_simulado());
     try {
         cliente.ler("come_memoria");
@@ -89,7 +91,8 @@ TEST(cliente, filho_nao_herda_descritores_nem_ambiente)
     const auto exame = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler("inspeciona");
     EXPECT_EQ(exame.ds.valor("Descritores", ""), "3");  // stdin, stdout, stderr
     EXPECT_EQ(exame.ds.valor("Ambiente", ""), "0");
-    EXPECT_EQ(exame.ds.valor("LimiteMemoria", ""), std::to_string(limites_curtos.memoria_bytes));
+    const std::uint64_t limite = mirevo::limita_memoria_do_filho ? limites_curtos.memoria_bytes : RLIM_INFINITY;
+    EXPECT_EQ(exame.ds.valor("LimiteMemoria", ""), std::to_string(limite));
 }
 
 TEST(cliente, executavel_ausente)
