@@ -21,7 +21,7 @@ matriz_pixels matriz_de(const std::vector<T>& valores, tipo_amostra tipo, std::u
     m.quadros = quadros;
     m.tipo = tipo;
     m.dados.resize(valores.size() * sizeof(T));
-    std::memcpy(m.dados.data(), valores.data(), m.dados.size());
+    if (!valores.empty()) std::memcpy(m.dados.data(), valores.data(), m.dados.size());
     return m;
 }
 
