@@ -28,14 +28,35 @@ retangulo imagem_em_blocos::cobertura(const retangulo& r) const
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void imagem_em_blocos::garantir(const retangulo& r, const calculo_bloco& calcular)
+template <typename F>
+void imagem_em_blocos::para_cada_bloco(const retangulo& r, F&& f) const
 {
     const retangulo c = cobertura(r);
     if (c.vazio()) return;
-    std::vector<int> faltam;
     for (int by = c.y / lado_bloco_; by * lado_bloco_ < c.baixo(); ++by)
-        for (int bx = c.x / lado_bloco_; bx * lado_bloco_ < c.direita(); ++bx)
-            if (!valido_[std::size_t(by) * blocos_x_ + bx]) faltam.push_back(by * blocos_x_ + bx);
+        for (int bx = c.x / lado_bloco_; bx * lado_bloco_ < c.direita(); ++bx) f(bx, by);
+}
+
+retangulo imagem_em_blocos::pendente(const retangulo& r) const
+{
+    int x0 = largura_, y0 = altura_, x1 = 0, y1 = 0;
+    para_cada_bloco(r, [&](int bx, int by) {
+        if (valido_[std::size_t(by) * blocos_x_ + bx]) return;
+        x0 = std::min(x0, bx * lado_bloco_);
+        y0 = std::min(y0, by * lado_bloco_);
+        x1 = std::max(x1, (bx + 1) * lado_bloco_);
+        y1 = std::max(y1, (by + 1) * lado_bloco_);
+    });
+    if (x1 <= x0) return {0, 0, 0, 0};
+    return retangulo{x0, y0, x1 - x0, y1 - y0}.intersecao({0, 0, largura_, altura_});
+}
+
+void imagem_em_blocos::garantir(const retangulo& r, const calculo_bloco& calcular)
+{
+    std::vector<int> faltam;
+    para_cada_bloco(r, [&](int bx, int by) {
+        if (!valido_[std::size_t(by) * blocos_x_ + bx]) faltam.push_back(by * blocos_x_ + bx);
+    });
     if (faltam.empty()) return;
     if (!dados_) dados_.reset(new std::uint8_t[passo() * std::size_t(altura_)]);
     em_paralelo(int(faltam.size()), 1, [&](int inicio, int fim) {

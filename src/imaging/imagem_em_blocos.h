@@ -27,14 +27,22 @@ public:
     // Computes the blocks meeting r that are not yet valid, on every core.
     void garantir(const retangulo& r, const calculo_bloco& calcular);
 
-    // r grown to the edges of the blocks it meets.
-    retangulo cobertura(const retangulo& r) const;
+    // The smallest rectangle holding every block meeting r that is not yet
+    // valid; empty when there is none.
+    retangulo pendente(const retangulo& r) const;
 
     const std::uint8_t* linha(int y) const { return dados_.get() + std::size_t(y) * passo(); }
     std::size_t passo() const { return std::size_t(largura_) * canais_; }
     vista_fonte vista() const { return {dados_.get(), passo(), 0, 0, canais_}; }
 
 private:
+    // r grown to the edges of the blocks it meets.
+    retangulo cobertura(const retangulo& r) const;
+
+    // Calls f(bx, by) for each block index meeting r.
+    template <typename F>
+    void para_cada_bloco(const retangulo& r, F&& f) const;
+
     int largura_;
     int altura_;
     int canais_;

@@ -55,7 +55,7 @@ struct renderizador::estado {
         // Each block is sharpened from its own piece of the adjusted picture
         // with a margin of n, which keeps the result exact up to its sides.
         const int n = vezes_nitidez;
-        ajustada->garantir(nitida->cobertura(fonte).expandido(n, inteira()), ajustar);
+        ajustada->garantir(nitida->pendente(fonte).expandido(n, inteira()), ajustar);
         nitida->garantir(fonte, [this, n](const retangulo& b, std::uint8_t* destino, std::size_t passo) {
             const retangulo m = b.expandido(n, inteira());
             imagem8 pedaco(m.largura, m.altura, canais);

@@ -30,9 +30,11 @@ struct retangulo {
         return o.x >= x && o.y >= y && o.direita() <= direita() && o.baixo() <= baixo();
     }
 
-    // Grown by `margem` on every side, then clipped to `limite`.
+    // Grown by `margem` on every side, then clipped to `limite`; an empty
+    // rectangle stays empty.
     retangulo expandido(int margem, const retangulo& limite) const
     {
+        if (vazio()) return *this;
         return retangulo{x - margem, y - margem, largura + 2 * margem, altura + 2 * margem}
             .intersecao(limite);
     }

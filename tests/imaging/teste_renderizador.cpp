@@ -99,6 +99,22 @@ TEST(render_por_regiao, caches_acompanham_cada_controle)
     }
 }
 
+// Panning reuses the blocks already adjusted and sharpened and computes the
+// rest, margins included.
+TEST(render_por_regiao, arrastar_a_vista_reaproveita_blocos)
+{
+    const matriz_pixels m = matriz_sintetica(300, 280, 3);
+    renderizador r(std::make_shared<const pixels_normalizados>(m));
+    const auto g = calcular_geometria(200, 150, 280, 300, 3.3);
+    r.definir_ajustes(-5, 1.8, 3);
+    r.definir_tamanho_saida(g.largura, g.altura);
+    const imagem8 esperado = referencia(m, -5, 1.8, 3, g.largura, g.altura);
+    for (int passo = 0; passo < 12; ++passo) {
+        const retangulo vista{passo * 67 % (g.largura - 150), passo * 101 % (g.altura - 120), 150, 120};
+        EXPECT_EQ(r.regiao(vista.x, vista.y, vista.largura, vista.altura), recorte_limitado(esperado, vista)) << passo;
+    }
+}
+
 struct caso_recusa {
     const char* nome;
     matriz_pixels brutos;
