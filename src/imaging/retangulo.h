@@ -25,11 +25,6 @@ struct retangulo {
         return {x0, y0, x1 - x0, y1 - y0};
     }
 
-    bool contem(const retangulo& o) const
-    {
-        return o.x >= x && o.y >= y && o.direita() <= direita() && o.baixo() <= baixo();
-    }
-
     // Grown by `margem` on every side, then clipped to `limite`; an empty
     // rectangle stays empty.
     retangulo expandido(int margem, const retangulo& limite) const
