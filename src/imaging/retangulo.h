@@ -17,12 +17,14 @@ struct retangulo {
     bool operator==(const retangulo&) const = default;
 
     // Common part of two rectangles; empty (0 x 0) when they do not meet.
+    // Sides are summed in 64 bits, so any request can be clipped safely.
     retangulo intersecao(const retangulo& o) const
     {
         const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-        const int x1 = std::min(direita(), o.direita()), y1 = std::min(baixo(), o.baixo());
+        const long long x1 = std::min<long long>(0LL + x + largura, 0LL + o.x + o.largura);
+        const long long y1 = std::min<long long>(0LL + y + altura, 0LL + o.y + o.altura);
         if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
-        return {x0, y0, x1 - x0, y1 - y0};
+        return {x0, y0, int(x1 - x0), int(y1 - y0)};
     }
 
     // Grown by `margem` on every side, then clipped to `limite`; an empty
@@ -30,8 +32,7 @@ struct retangulo {
     retangulo expandido(int margem, const retangulo& limite) const
     {
         if (vazio()) return *this;
-        return retangulo{x - margem, y - margem, largura + 2 * margem, altura + 2 * margem}
-            .intersecao(limite);
+        return retangulo{x - margem, y - margem, largura + 2 * margem, altura + 2 * margem}.intersecao(limite);
     }
 };
 

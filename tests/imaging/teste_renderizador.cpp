@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace mirevo {
 namespace {
@@ -41,7 +42,8 @@ std::vector<retangulo> regioes_de_teste(int w, int h)
 {
     return {{0, 0, 50, 40},           {w - 37, h - 23, 37, 23},     {w / 2 - 100, h / 2 - 80, 200, 160},
             {-10, -10, 30, 30},       {w - 5, 3, 100, 10},          {w / 3, h / 3, 1, 1},
-            {0, h - 1, w, 1},         {w - 1, 0, 1, h},             {w + 5, h + 5, 10, 10}};
+            {0, h - 1, w, 1},         {w - 1, 0, 1, h},             {w + 5, h + 5, 10, 10},
+            {w - 3, h - 3, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
 }
 
 // (channels, zoom, sharpness)
