@@ -1,10 +1,12 @@
 #include "decodificador.h"
 
 #include "elementos.h"
+#include "j2k.h"
 #include "pixels.h"
 #include "protocolo_leitor.h"
 
 #include <gdcmImageReader.h>
+#include <gdcmSequenceOfFragments.h>
 #include <gdcmTrace.h>
 
 #include <filesystem>
@@ -50,15 +52,18 @@ bool tem_preambulo_dicom(std::istream& entrada)
 // without a picture. It builds the image only once the whole data set has
 // parsed, so reaching that step tells them apart without parsing again,
 // which for a file with a lying length would double a costly read.
+// It is also the last moment to refuse what would cost the decoder minutes.
 class leitor_de_imagem : public gdcm::ImageReader {
 public:
     bool data_set_completo() const { return completo_; }
+    bool recusado() const { return recusado_; }
 
 protected:
     bool ReadImage(const gdcm::MediaStorage& ms) override
     {
         completo_ = true;
-        return gdcm::ImageReader::ReadImage(ms);
+        recusado_ = ladrilhos_abusivos(GetFile().GetDataSet());
+        return !recusado_ && gdcm::ImageReader::ReadImage(ms);
     }
     bool ReadACRNEMAImage() override
     {
@@ -67,11 +72,24 @@ protected:
     }
 
 private:
+    static bool ladrilhos_abusivos(const gdcm::DataSet& ds)
+    {
+        const gdcm::Tag pixels(0x7fe0, 0x0010);
+        if (!ds.FindDataElement(pixels)) return false;
+        const gdcm::SequenceOfFragments* fragmentos = ds.GetDataElement(pixels).GetSequenceOfFragments();
+        if (fragmentos == nullptr || fragmentos->GetNumberOfFragments() == 0) return false;
+        const gdcm::ByteValue* bv = fragmentos->GetFragment(0).GetByteValue();
+        return bv != nullptr && bv->GetPointer() != nullptr
+            && j2k_com_ladrilhos_abusivos(std::string_view(bv->GetPointer(), bv->GetLength()));
+    }
+
     bool completo_ = false;
+    bool recusado_ = false;
 };
 
 [[noreturn]] void explicar_falha(const leitor_de_imagem& leitor, std::istream& entrada)
 {
+    if (leitor.recusado()) throw erro_leitura("a imagem JPEG 2000 declara ladrilhos demais");
     const gdcm::DataSet& ds = leitor.GetFile().GetDataSet();
     const bool tem_pixels = ds.FindDataElement(gdcm::Tag(0x7fe0, 0x0010));
     if (!leitor.data_set_completo() && (tem_pixels || ds.IsEmpty())) {

@@ -89,7 +89,7 @@ std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura)
     auto u32_be = [&](std::size_t p, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes.at(p + i) = char((v >> (8 * (3 - i))) & 0xFF);
     };
-    const std::size_t campos = siz + 6;  // after SOC, SIZ, Lsiz and Rsiz
+    const std::size_t campos = siz + 8;  // after SOC, SIZ, Lsiz and Rsiz
     u32_be(campos, largura);
     u32_be(campos + 4, altura);
     u32_be(campos + 16, 1);  // tile width

@@ -159,8 +159,9 @@ std::vector<caso_hostil> casos()
                      [semente] { return preambulo("DICM" + bytes_aleatorios(64u << semente, semente)); },
                      desfecho::erro_ou_imagem});
     c.push_back({"pixels_de_tamanho_impar", pixels_impares, desfecho::erro_ou_imagem, {0, 1, 2, 3, 4, 5, 6, 7, 8}});
-    c.push_back({"j2k_65536x65536_ladrilhos_1x1", [] { return j2k_com_ladrilhos(65536, 65536); }, desfecho::erro_ou_imagem});
-    c.push_back({"j2k_maximo_ladrilhos_1x1", [] { return j2k_com_ladrilhos(0xFFFFFFFF, 0xFFFFFFFF); }, desfecho::erro_ou_imagem});
+    c.push_back({"j2k_64x64_ladrilhos_1x1", [] { return j2k_com_ladrilhos(64, 64); }, desfecho::erro});
+    c.push_back({"j2k_65536x65536_ladrilhos_1x1", [] { return j2k_com_ladrilhos(65536, 65536); }, desfecho::erro});
+    c.push_back({"j2k_maximo_ladrilhos_1x1", [] { return j2k_com_ladrilhos(0xFFFFFFFF, 0xFFFFFFFF); }, desfecho::erro});
     return c;
 }
 
