@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Enough for a few screens of tiles; older ones go first.
@@ -20,9 +23,14 @@ QImage para_qimage(mirevo::imagem8&& imagem)
                   [](void* p) { delete static_cast<mirevo::imagem8*>(p); }, dono);
 }
 
+int em_pixels_do_dispositivo(int logico, qreal razao)
+{
+    return std::max(1, static_cast<int>(std::lround(logico * razao)));
+}
+
 } // namespace
 
-item_imagem::item_imagem(std::shared_ptr<const mirevo::renderizador> renderizador)
+item_imagem::item_imagem(std::shared_ptr<mirevo::renderizador> renderizador)
     : renderizador_(std::move(renderizador)),
       largura_(renderizador_->largura_saida()),
       altura_(renderizador_->altura_saida()),
@@ -33,15 +41,28 @@ item_imagem::item_imagem(std::shared_ptr<const mirevo::renderizador> renderizado
 
 QRectF item_imagem::boundingRect() const { return QRectF(0, 0, largura_, altura_); }
 
+void item_imagem::usar_razao(qreal razao)
+{
+    if (razao == razao_)
+        return;
+    renderizador_->definir_tamanho_saida(em_pixels_do_dispositivo(largura_, razao),
+                                         em_pixels_do_dispositivo(altura_, razao));
+    razao_ = razao;
+    ladrilhos_.clear();
+}
+
 void item_imagem::paint(QPainter* pintor, const QStyleOptionGraphicsItem* opcao, QWidget*)
 {
-    const QRect exposto = opcao->exposedRect.toAlignedRect() & QRect(0, 0, largura_, altura_);
-    if (exposto.isEmpty())
+    usar_razao(std::max<qreal>(1, pintor->device()->devicePixelRatio()));
+    const QRectF logico = opcao->exposedRect & boundingRect();
+    if (logico.isEmpty())
         return;
+    const QRect exposto = QRectF(logico.topLeft() * razao_, logico.size() * razao_).toAlignedRect()
+        & QRect(0, 0, renderizador_->largura_saida(), renderizador_->altura_saida());
     for (int linha = exposto.top() / lado_ladrilho; linha <= exposto.bottom() / lado_ladrilho; ++linha)
         for (int coluna = exposto.left() / lado_ladrilho; coluna <= exposto.right() / lado_ladrilho;
              ++coluna)
-            pintor->drawImage(QPoint(coluna * lado_ladrilho, linha * lado_ladrilho),
+            pintor->drawImage(QPointF(coluna * lado_ladrilho, linha * lado_ladrilho) / razao_,
                               ladrilho(coluna, linha));
 }
 
@@ -59,6 +80,7 @@ QImage item_imagem::ladrilho(int coluna, int linha)
         // for again at the next paint.
         return {};
     }
+    novo.setDevicePixelRatio(razao_);
     ladrilhos_.insert(chave, new QImage(novo), novo.sizeInBytes());
     return novo;
 }
