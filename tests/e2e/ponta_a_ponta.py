@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+# The helper modules sit beside this script; no bytecode in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from imagem_rgb import captura, diferenca_media, imagem_rgb  # noqa: E402
@@ -52,9 +54,8 @@ class teste:
         self.ultima = captura(self.x.display)
         return self.ultima
 
-    def regiao_canvas(self, imagem=None):
-        x, y, w, h = self.canvas
-        return (imagem or self.capturar()).recorte(x, y, w, h)
+    def regiao_canvas(self):
+        return self.capturar().recorte(*self.canvas)
 
     def render(self, arquivo, *opcoes):
         saida = os.path.join(self.tmp, "render_%d.png" % time.monotonic_ns())
@@ -129,18 +130,19 @@ class teste:
         self.x.xdotool("key", "ctrl+o")
         seletor = self.x.esperar_janela(SELETOR)
         # Keys typed before the chooser takes the focus are lost; the path is
-        # typed again while the browser does not show up.
-        for tentativa in range(3):
+        # typed again while the chooser stays open without a browser.
+        for _ in range(3):
+            if not self.x.janelas(SELETOR):
+                break
             self.x.ativar(seletor)
             self.x.xdotool("key", "ctrl+a")
             self.x.xdotool("type", "--delay", "20", pasta)
             self.x.xdotool("key", "Return")
             try:
-                return self.x.esperar_janela(NAVEGADOR, 20 if tentativa < 2 else 60)
+                return self.x.esperar_janela(NAVEGADOR, 20)
             except falha:
-                if not self.x.janelas(SELETOR):
-                    raise
-        raise falha("o navegador não abriu")
+                pass
+        return self.x.esperar_janela(NAVEGADOR, 60)
 
     def cliente(self, navegador):
         return self.x.geometria(navegador)[0]
@@ -164,6 +166,18 @@ class teste:
                     faixas.append((inicio + y - vazias) // 2)
                     inicio, vazias = None, 0
         return [cy + f for f in faixas[1:]]
+
+    def esperar_entradas(self, navegador, quantas):
+        vistas = [[]]
+
+        def completas():
+            vistas[0] = self.entradas_lista(navegador)
+            return len(vistas[0]) == quantas
+        try:
+            esperar(completas, 30, "a lista de arquivos", intervalo=0.5)
+        except falha:
+            raise falha("a lista mostra %d entradas; esperadas %d" % (len(vistas[0]), quantas))
+        return vistas[0]
 
     def clicar_abrir_exame(self, navegador):
         # The blue button in the bottom strip of the right column, under the
@@ -214,14 +228,19 @@ class teste:
             return pronto
         esperar(estavel, 60, "o canvas preto e estável", intervalo=0.5)
         self.canvas = anterior[0]
-        print("canvas em", self.canvas)
+        # The open button's folder is drawn by the colour emoji font; without
+        # it the button shows an empty box or nothing.
+        cx, cy, _, _ = self.x.geometria(self.janela)[0]
+        barra = self.capturar().recorte(cx, cy, 150, 100)
+        if barra.contar(lambda r, g, b: r > 200 and 110 < g < 230 and b < 110) < 20:
+            raise falha("o botão de abrir não mostra o emoji colorido da pasta")
 
     def seletor_de_pasta(self):
         self.navegador = self.abrir_pasta(self.exames)
 
     def navegador_centralizado(self):
         esperado = (LARGURA_TELA // 2 - 400, ALTURA_TELA // 2 - 250, 800, 500)
-        visto = [None]
+        visto = [(-1, -1, -1, -1)]
 
         def no_lugar():
             cliente, extensoes = self.x.geometria(self.navegador)
@@ -236,9 +255,7 @@ class teste:
                         % (visto[0] + esperado[:2]))
 
     def miniatura(self):
-        entradas = esperar(lambda: self.entradas_lista(self.navegador), 30, "a lista de arquivos")
-        if len(entradas) != 3:
-            raise falha("a lista mostra %d entradas; esperadas 3 (A.DCM, b.Dcm, c.dcm)" % len(entradas))
+        entradas = self.esperar_entradas(self.navegador, 3)
         cx, cy, w, h = self.cliente(self.navegador)
         direita = self.capturar().recorte(cx + 320, cy, w - 320, h)
         caixa = direita.caixa_canais(preto_puro)
@@ -332,7 +349,7 @@ class teste:
     def arquivo_defeituoso(self):
         antes = self.regiao_canvas()
         navegador = self.abrir_pasta(self.defeituosos)
-        entradas = esperar(lambda: self.entradas_lista(navegador), 30, "a lista de arquivos")
+        entradas = self.esperar_entradas(navegador, 1)
         cx, _, _, _ = self.cliente(navegador)
         self.x.clicar(cx + 60, entradas[0])
         self.clicar_abrir_exame(navegador)
@@ -386,13 +403,15 @@ def principal():
                 try:
                     passo(t)
                 except (falha, subprocess.SubprocessError, OSError, ValueError) as e:
-                    if t.ultima is not None:
-                        t.ultima.salvar(falha_png)
+                    # The clean-up that follows must not be cut short.
+                    signal.alarm(0)
                     print("FALHOU no passo %s: %s" % (descricao, e), file=sys.stderr)
                     if t.ultima is not None:
+                        t.ultima.salvar(falha_png)
                         print("última captura: " + falha_png, file=sys.stderr)
                     return 1
                 print("ok: %s (%.1f s)" % (descricao, time.monotonic() - inicio), flush=True)
+            signal.alarm(0)
     return 0
 
 
