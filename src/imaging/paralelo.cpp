@@ -1,6 +1,7 @@
 #include "paralelo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -13,8 +14,11 @@ namespace mirevo {
 namespace {
 
 // Helper threads kept for the whole run: a render asks for them many times a
-// second (once per tile), and starting threads each time would cost more
-// than the small jobs themselves.
+// second (once per tile), and starting threads each time would cost more than
+// the small jobs themselves. Work is handed out piece by piece, so a helper
+// that the system schedules late (a busy machine) never holds the caller up:
+// the caller takes whatever pieces are left and waits only for pieces that a
+// helper has already started.
 class ajudantes {
 public:
     static ajudantes& global()
@@ -25,24 +29,24 @@ public:
 
     int quantos() const { return int(threads_.size()); }
 
-    // Runs tarefa(1) .. tarefa(n) on helpers while the caller runs tarefa(0),
-    // then waits for all. Returns false, running nothing, when another caller
-    // is using the helpers; that caller then does the work alone.
-    bool executar(int n, const std::function<void(int)>& tarefa)
+    // Runs tarefa(k) for every k in [0, pecas), on the caller and the helpers.
+    // Returns false, running nothing, when another caller holds the helpers.
+    bool executar(int pecas, const std::function<void(int)>& tarefa)
     {
         std::unique_lock uso(uso_, std::try_to_lock);
         if (!uso.owns_lock()) return false;
+        std::atomic<int> proxima = 0;
         {
             std::lock_guard trava(m_);
-            tarefa_ = &tarefa;
-            ativos_ = n;
-            pendentes_ = n;
+            trabalho_atual_ = {&tarefa, &proxima, pecas};
+            aberto_ = true;
             ++geracao_;
         }
-        trabalho_.notify_all();
-        tarefa(0);
+        sinal_.notify_all();
+        pegar_pecas(trabalho_atual_);
         std::unique_lock trava(m_);
-        fim_.wait(trava, [this] { return pendentes_ == 0; });
+        aberto_ = false;
+        fim_.wait(trava, [this] { return ocupados_ == 0; });
         return true;
     }
 
@@ -52,41 +56,53 @@ public:
             std::lock_guard trava(m_);
             parar_ = true;
         }
-        trabalho_.notify_all();
+        sinal_.notify_all();
     }
 
 private:
+    struct trabalho {
+        const std::function<void(int)>* tarefa = nullptr;
+        std::atomic<int>* proxima = nullptr;
+        int pecas = 0;
+    };
+
     ajudantes()
     {
-        const int nucleos = int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-        for (int i = 1; i < nucleos; ++i) threads_.emplace_back([this, i] { servir(i); });
+        const unsigned nucleos = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+        for (unsigned i = 1; i < nucleos; ++i) threads_.emplace_back([this] { servir(); });
     }
 
-    void servir(int indice)
+    static void pegar_pecas(const trabalho& t)
+    {
+        for (int k = (*t.proxima)++; k < t.pecas; k = (*t.proxima)++) (*t.tarefa)(k);
+    }
+
+    void servir()
     {
         std::uint64_t visto = 0;
         std::unique_lock trava(m_);
         for (;;) {
-            trabalho_.wait(trava, [&] { return parar_ || geracao_ != visto; });
+            sinal_.wait(trava, [&] { return parar_ || geracao_ != visto; });
             if (parar_) return;
             visto = geracao_;
-            if (indice > ativos_) continue;
-            const auto* tarefa = tarefa_;
+            if (!aberto_) continue;  // woke after the caller finished alone
+            const trabalho t = trabalho_atual_;
+            ++ocupados_;
             trava.unlock();
-            (*tarefa)(indice);
+            pegar_pecas(t);
             trava.lock();
-            if (--pendentes_ == 0) fim_.notify_one();
+            if (--ocupados_ == 0) fim_.notify_one();
         }
     }
 
     std::mutex uso_;
     std::mutex m_;
-    std::condition_variable trabalho_;
+    std::condition_variable sinal_;
     std::condition_variable fim_;
-    const std::function<void(int)>* tarefa_ = nullptr;
+    trabalho trabalho_atual_;
     std::uint64_t geracao_ = 0;
-    int ativos_ = 0;
-    int pendentes_ = 0;
+    bool aberto_ = false;
+    int ocupados_ = 0;
     bool parar_ = false;
     std::vector<std::jthread> threads_;  // last: joined before the rest is destroyed
 };
@@ -97,14 +113,15 @@ void em_paralelo(int total, int minimo, const std::function<void(int, int)>& par
 {
     if (total <= 0) return;
     ajudantes& a = ajudantes::global();
-    const int pedacos = std::clamp(total / std::max(minimo, 1), 1, a.quantos() + 1);
-    if (pedacos == 1) {
+    // A few pieces per core, so the load evens out when a core is busy.
+    const int pecas = std::clamp(total / std::max(minimo, 1), 1, 4 * (a.quantos() + 1));
+    if (pecas == 1 || a.quantos() == 0) {
         parte(0, total);
         return;
     }
-    auto limite = [&](int k) { return int(std::int64_t(total) * k / pedacos); };
+    auto limite = [&](int k) { return int(std::int64_t(total) * k / pecas); };
     // A failure in a helper (say, out of memory) reaches the caller.
-    std::vector<std::exception_ptr> falhas(pedacos);
+    std::vector<std::exception_ptr> falhas(pecas);
     const std::function<void(int)> tarefa = [&](int k) {
         try {
             parte(limite(k), limite(k + 1));
@@ -112,7 +129,7 @@ void em_paralelo(int total, int minimo, const std::function<void(int, int)>& par
             falhas[k] = std::current_exception();
         }
     };
-    if (!a.executar(pedacos - 1, tarefa)) {
+    if (!a.executar(pecas, tarefa)) {
         parte(0, total);
         return;
     }

@@ -6,7 +6,7 @@
 namespace mirevo {
 
 // Calls parte(inicio, fim) on consecutive pieces covering [0, total), each at
-// least `minimo` items long, one piece per core; returns when all are done.
+// least `minimo` items long, spread over the cores; returns when all are done.
 void em_paralelo(int total, int minimo, const std::function<void(int inicio, int fim)>& parte);
 
 } // namespace mirevo
