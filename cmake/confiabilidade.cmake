@@ -22,6 +22,8 @@ if(MIREVO_SANITIZADORES)
   add_compile_options(${mirevo_sanitizadores})
   add_link_options(${mirevo_sanitizadores})
   add_compile_definitions(MIREVO_SANITIZADORES)
+  add_library(mirevo_opcoes_sanitizadores OBJECT ${CMAKE_CURRENT_LIST_DIR}/opcoes_sanitizadores.cpp)
+  link_libraries(mirevo_opcoes_sanitizadores)
 endif()
 
 if(MIREVO_FUZZ)

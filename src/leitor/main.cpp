@@ -10,12 +10,6 @@
 #include <fstream>
 #include <iostream>
 
-#if defined(MIREVO_SANITIZADORES)
-// LeakSanitizer's scan at exit reads /proc, which the lock forbids; the
-// reader's code is leak-checked in-process by its tests and fuzzers.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-#endif
-
 int main(int argc, char** argv)
 {
     if (argc != 2) {
