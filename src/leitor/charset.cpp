@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -137,6 +138,40 @@ void anexar_convertido(std::string& saida, std::string_view bytes, const char* c
     saida.append(bloco.data(), q);
 }
 
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0.
+// glibc's converters pass through the obsolete 5- and 6-byte forms and
+// values beyond U+10FFFF, which no UTF-8 reader downstream accepts.
+std::size_t sequencia_utf8(std::string_view s)
+{
+    const auto c = static_cast<unsigned char>(s[0]);
+    if (c < 0x80) return 1;
+    const std::size_t n = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || s.size() < n) return 0;
+    std::uint32_t ponto = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto d = static_cast<unsigned char>(s[k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        ponto = ponto << 6 | (d & 0x3F);
+    }
+    constexpr std::uint32_t menor[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ponto < menor[n] || ponto > 0x10FFFF || (ponto >= 0xD800 && ponto <= 0xDFFF)) return 0;
+    return n;
+}
+
+std::string utf8_estrito(const std::string& texto)
+{
+    std::string saida;
+    saida.reserve(texto.size());
+    std::string_view resto(texto);
+    while (!resto.empty()) {
+        const std::size_t n = sequencia_utf8(resto);
+        if (n == 0) saida.append(substituto);
+        else saida.append(resto.substr(0, n));
+        resto.remove_prefix(n == 0 ? 1 : n);
+    }
+    return saida;
+}
+
 std::string_view aparar(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
@@ -177,7 +212,7 @@ public:
     std::string terminar()
     {
         descarregar();
-        return std::move(saida_);
+        return utf8_estrito(saida_);
     }
 
 private:
