@@ -35,7 +35,7 @@ const caso_texto casos[] = {
     {"conjunto_desconhecido_vira_latin1", "ISO_IR 999", "\xE9", "é"},
     {"utf8_invalido", "ISO_IR 192", "a\xC3", "a\xEF\xBF\xBD"},
     // glibc passes the obsolete six-byte form through; it is not UTF-8.
-    {"utf8_de_seis_bytes", "ISO_IR 192", "\xFD\xBD\xBD\xBD\xBD\xBDb",
+    {"utf8_de_seis_bytes", "ISO_IR 192", "\xFD\xBD\xBD\xBD\xBD\xBD" "b",
      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
     {"escape_desconhecido", "\\ISO 2022 IR 87", "a\x1bZb", "a\xEF\xBF\xBDZb"},
     {"par_jis_incompleto", "\\ISO 2022 IR 87", "\x1b$B;", "\xEF\xBF\xBD"},
