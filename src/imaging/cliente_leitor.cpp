@@ -189,7 +189,9 @@ exame_lido cliente_leitor::ler(const std::string& caminho) const
     // Everything the child needs is prepared here: after fork() only
     // async-signal-safe calls are allowed.
     const char* argv[] = {executavel_.c_str(), caminho.c_str(), nullptr};
-    const char* envp[] = {nullptr};
+    // The only variable the child gets: large buffers on huge pages, which
+    // spares it tens of thousands of page faults on a big exam.
+    const char* envp[] = {ambiente_leitor, nullptr};
     const rlimit memoria{limites_.memoria_bytes, limites_.memoria_bytes};
     const rlimit sem_core{0, 0};
     const int fd_escrita = escrita.get();

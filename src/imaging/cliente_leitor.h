@@ -33,6 +33,9 @@ inline constexpr bool limita_memoria_do_filho = false;
 inline constexpr bool limita_memoria_do_filho = true;
 #endif
 
+// The whole environment of the child.
+inline constexpr const char* ambiente_leitor = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+
 // mirevo_leitor beside the running executable (build tree), or in
 // ../libexec/mirevo/ relative to it (installed tree).
 std::string caminho_leitor_padrao();

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace mirevo {
@@ -61,6 +62,16 @@ std::uint32_t tamanho_u32(std::size_t n)
     if (n > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("campo grande demais para o protocolo");
     return static_cast<std::uint32_t>(n);
+}
+
+// A large sample buffer on huge pages costs a few hundred page faults
+// instead of tens of thousands; the advice is harmless where unsupported.
+void aconselhar_paginas_grandes(void* inicio, std::size_t tamanho)
+{
+    constexpr std::uintptr_t pagina_grande = 2u << 20;
+    const auto a = (reinterpret_cast<std::uintptr_t>(inicio) + pagina_grande - 1) & ~(pagina_grande - 1);
+    const auto b = (reinterpret_cast<std::uintptr_t>(inicio) + tamanho) & ~(pagina_grande - 1);
+    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE);
 }
 
 // The viewer-side reader of the fields, all length-checked against the limits.
@@ -124,10 +135,12 @@ public:
         }
         const auto n_bytes = numero<std::uint64_t>();
         if (n_bytes != esperado) falhar("tamanho dos pixels não confere com as dimensões");
-        // Grow with what actually arrives, so a child that announces a huge
-        // payload and then stops costs no more memory than it sent.
+        // Only address space is reserved up front; pages are touched as the
+        // bytes arrive, so a child that announces a huge payload and then
+        // stops costs no more memory than it sent.
         constexpr std::uint64_t bloco = 64ull << 20;
-        px.dados.reserve(std::size_t(std::min(n_bytes, bloco)));
+        px.dados.reserve(std::size_t(n_bytes));
+        aconselhar_paginas_grandes(px.dados.data(), px.dados.capacity());
         for (std::uint64_t lido = 0; lido < n_bytes;) {
             const auto n = std::size_t(std::min(bloco, n_bytes - lido));
             px.dados.resize(std::size_t(lido) + n);

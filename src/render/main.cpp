@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,19 +65,24 @@ int gerar_preview(const mirevo_render::opcoes& op)
 int renderizar(const mirevo_render::opcoes& op)
 {
     std::vector<double> tempos_leitura, tempos_render;
-    mirevo::imagem8 imagem;
-    mirevo::geometria_render g;
-    std::string resumo;
+    std::optional<carga> c;
     for (int i = 0; i < op.repetir; ++i) {
         const auto t0 = relogio::now();
-        const carga c = carregar(op.arquivo, mirevo::limites_carga);
+        c = carregar(op.arquivo, mirevo::limites_carga);
         tempos_leitura.push_back(ms_desde(t0));
+    }
 
-        mirevo::renderizador r(c.pixels);
-        g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, r.largura_fonte(), r.altura_fonte(),
-                                       op.zoom);
-        r.definir_tamanho_saida(g.largura, g.altura);
-        // Time what a brightness change costs in the viewer: the settings move
+    mirevo::renderizador r(c->pixels);
+    const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, r.largura_fonte(),
+                                              r.altura_fonte(), op.zoom);
+    r.definir_tamanho_saida(g.largura, g.altura);
+    if (op.resumo) {
+        std::cout << mirevo::texto_resumo(c->ds);
+        return 0;
+    }
+    mirevo::imagem8 imagem;
+    for (int i = 0; i < op.repetir; ++i) {
+        // What a brightness change costs in the viewer: the setting moves
         // away and back, so nothing computed for the last value is reused.
         r.definir_ajustes(op.brilho == 0 ? 1 : 0, op.contraste, op.nitidez);
         const auto t1 = relogio::now();
@@ -84,11 +90,6 @@ int renderizar(const mirevo_render::opcoes& op)
         imagem = op.recorte ? r.regiao(op.recorte->x, op.recorte->y, op.recorte->largura, op.recorte->altura)
                             : r.completa();
         tempos_render.push_back(ms_desde(t1));
-        if (op.resumo) resumo = mirevo::texto_resumo(c.ds);
-    }
-    if (op.resumo) {
-        std::cout << resumo;
-        return 0;
     }
     if (!op.saida.empty()) mirevo_render::salvar_png(imagem, op.saida);
     std::printf("{\"largura\":%d,\"altura\":%d,\"escala\":%.17g,\"ms_leitura\":%.3f,\"ms_render\":%.3f}\n",

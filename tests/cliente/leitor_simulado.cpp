@@ -97,10 +97,10 @@ int main(int argc, char** argv)
         auto e = exame_pequeno();
         rlimit as{};
         getrlimit(RLIMIT_AS, &as);
-        int n_ambiente = 0;
-        for (char** v = environ; v && *v; ++v) ++n_ambiente;
+        std::string ambiente;
+        for (char** v = environ; v && *v; ++v) ambiente += std::string(ambiente.empty() ? "" : "\n") + *v;
         e.ds.definir("Descritores", std::to_string(descritores_abertos()));
-        e.ds.definir("Ambiente", std::to_string(n_ambiente));
+        e.ds.definir("Ambiente", ambiente);
         e.ds.definir("LimiteMemoria", std::to_string(as.rlim_cur));
         mirevo::escrever_exame(1, e);
     } else return 2;

@@ -90,7 +90,7 @@ TEST(cliente, filho_nao_herda_descritores_nem_ambiente)
 {
     const auto exame = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler("inspeciona");
     EXPECT_EQ(exame.ds.valor("Descritores", ""), "3");  // stdin, stdout, stderr
-    EXPECT_EQ(exame.ds.valor("Ambiente", ""), "0");
+    EXPECT_EQ(exame.ds.valor("Ambiente", ""), mirevo::ambiente_leitor);
     const std::uint64_t limite = mirevo::limita_memoria_do_filho ? limites_curtos.memoria_bytes : RLIM_INFINITY;
     EXPECT_EQ(exame.ds.valor("LimiteMemoria", ""), std::to_string(limite));
 }
