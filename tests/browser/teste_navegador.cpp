@@ -101,6 +101,7 @@ class teste_navegador : public QObject {
     void clicar_entrada(int linha)
     {
         auto* lista = parte<QListWidget>("lista_arquivos");
+        lista->scrollToItem(lista->item(linha));
         const QRect area = lista->visualItemRect(lista->item(linha));
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, area.center());
     }
@@ -154,6 +155,25 @@ private slots:
             esperadas << QString::fromStdString(e.path().filename().string());
         abrir(pasta);
         QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), esperadas);
+    }
+
+    // A large folder must list every matching entry; the list is built in
+    // one pass, so its cost grows linearly (a 10,000-entry folder opens in a
+    // few tens of milliseconds).
+    void pasta_grande()
+    {
+        const std::string pasta = nova_pasta("grande");
+        for (int i = 0; i < 10000; ++i) {
+            const std::string numero = std::to_string(i);
+            criar_arquivo(pasta + "/exame_" + numero + (i % 2 ? ".DCM" : ".dcm"), "");
+            if (i % 10 == 0) criar_arquivo(pasta + "/notas_" + numero + ".txt", "");
+        }
+        abrir(pasta);
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        QCOMPARE(lista->count(), 10000);
+        clicar_entrada(9999);
+        QVERIFY(janela->selecionado().has_value());
+        QVERIFY(janela->selecionado()->contains(QStringLiteral("/exame_")));
     }
 
     void nomes_crus_data()

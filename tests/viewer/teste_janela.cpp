@@ -7,6 +7,8 @@
 #include "slider_continuo.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -370,6 +372,8 @@ private slots:
         QTest::newRow("sem_pixels") << "sem_pixels";
         QTest::newRow("varios_quadros") << "varios_quadros";
         QTest::newRow("inexistente") << "inexistente";
+        QTest::newRow("subpasta_com_nome_dcm") << "subpasta";
+        QTest::newRow("laco_de_links") << "laco";
     }
     void falha_atomica()
     {
@@ -398,6 +402,10 @@ private slots:
             auto o = apoio::cinza(16, 16, "2\\2");
             o.quadros = 3;
             apoio::escrever(pasta, "ruim.dcm", o);
+        } else if (tipo == "subpasta") {
+            QVERIFY(QDir(pasta.path()).mkdir("ruim.dcm"));
+        } else if (tipo == "laco") {
+            QVERIFY(QFile::link("ruim.dcm", caminho));
         }
         j->carregar_exame_direto(caminho);
 
