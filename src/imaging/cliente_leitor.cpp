@@ -1,17 +1,18 @@
 #include "cliente_leitor.h"
 
+#include "filho_leitor.h"
+#include "memoria_pixels.h"
+
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <optional>
+#include <mutex>
 #include <poll.h>
-#include <sys/resource.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
-#include <thread>
+#include <system_error>
 #include <unistd.h>
 
 namespace mirevo {
@@ -20,22 +21,29 @@ namespace {
 
 using relogio = std::chrono::steady_clock;
 
+const char* const texto_danificado = "o arquivo está danificado";
+const char* const texto_cancelado = "leitura cancelada";
+
 std::string segundos(std::chrono::milliseconds t)
 {
     const auto s = t.count() / 1000;
     const auto resto = t.count() % 1000;
-    return resto == 0 ? std::to_string(s) + " s" : std::to_string(t.count()) + " ms";
+    if (resto == 0) return std::to_string(s) + " s";
+    std::string fracao = std::to_string(1000 + resto).substr(1);
+    while (fracao.back() == '0') fracao.pop_back();
+    return std::to_string(s) + "," + fracao + " s";
 }
 
 struct erro_tempo : erro_leitura {
     using erro_leitura::erro_leitura;
 };
 
-// The child's stdout, read under the wall-clock limit of the whole read.
+// The child's stdout, read under the wall-clock limit of the read and
+// abandoned at once when the read is cancelled.
 class fonte_pipe final : public fonte_bytes {
 public:
-    fonte_pipe(int fd, relogio::time_point prazo, std::chrono::milliseconds limite)
-        : fd_(fd), prazo_(prazo), limite_(limite) {}
+    fonte_pipe(int fd, relogio::time_point prazo, std::chrono::milliseconds limite, const cancelamento* cancelar)
+        : fd_(fd), prazo_(prazo), limite_(limite), cancelar_(cancelar) {}
 
     bool ler(void* destino, std::size_t n) override
     {
@@ -64,12 +72,13 @@ private:
     ssize_t ler_algo(char* p, std::size_t n)
     {
         for (;;) {
+            if (cancelar_ && cancelar_->cancelado()) throw erro_cancelado(texto_cancelado);
             const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(prazo_ - relogio::now());
             if (resto.count() <= 0) throw erro_tempo("a leitura excedeu o limite de " + segundos(limite_));
-            pollfd pfd{fd_, POLLIN, 0};
-            const int pr = ::poll(&pfd, 1, int(std::min<long long>(resto.count() + 1, INT_MAX)));
+            pollfd pfd[2] = {{fd_, POLLIN, 0}, {cancelar_ ? cancelar_->descritor() : -1, POLLIN, 0}};
+            const int pr = ::poll(pfd, 2, int(std::min<long long>(resto.count() + 1, INT_MAX)));
             if (pr < 0 && errno != EINTR) throw erro_leitura("falha ao receber a resposta do leitor de DICOM");
-            if (pr <= 0) continue;
+            if (pr <= 0 || pfd[0].revents == 0) continue;
             const ssize_t r = ::read(fd_, p, n);
             if (r >= 0) return r;
             if (errno != EINTR && errno != EAGAIN)
@@ -80,83 +89,79 @@ private:
     int fd_;
     relogio::time_point prazo_;
     std::chrono::milliseconds limite_;
+    const cancelamento* cancelar_;
 };
 
-class descritor {
-public:
-    explicit descritor(int fd = -1) : fd_(fd) {}
-    ~descritor() { fechar(); }
-    descritor(const descritor&) = delete;
-    descritor& operator=(const descritor&) = delete;
-    int get() const { return fd_; }
-    void fechar()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-// A started child that is always reaped: killed first if it is still running
-// when the read gives up.
-class processo_filho {
-public:
-    explicit processo_filho(pid_t pid) : pid_(pid) {}
-    ~processo_filho()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            int st;
-            while (::waitpid(pid_, &st, 0) < 0 && errno == EINTR) {}
-        }
-    }
-    processo_filho(const processo_filho&) = delete;
-    processo_filho& operator=(const processo_filho&) = delete;
-
-    // The wait status once the child has ended, or none at the deadline.
-    std::optional<int> esperar(relogio::time_point prazo)
-    {
-        auto pausa = std::chrono::microseconds(200);
-        for (;;) {
-            int st = 0;
-            const pid_t r = ::waitpid(pid_, &st, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                return st;
-            }
-            if (r < 0 && errno != EINTR) {
-                pid_ = -1;
-                return std::nullopt;
-            }
-            if (relogio::now() >= prazo) return std::nullopt;
-            std::this_thread::sleep_for(pausa);
-            pausa = std::min(pausa * 2, std::chrono::microseconds(10000));
-        }
-    }
-
-private:
-    pid_t pid_;
-};
-
-// Why a child that gave no usable answer ended, in the user's words.
-std::optional<std::string> explicar_fim(int status)
+// Why a child that gave no usable answer ended, in the user's words: a
+// reader that crashes, is killed at its memory limit or exits with an error
+// of its own was undone by the file. No signal number reaches the user.
+std::string explicar_fim(const std::optional<int>& status)
 {
-    if (WIFSIGNALED(status)) {
-        const int s = WTERMSIG(status);
-        if (s == SIGKILL || s == SIGXCPU)
-            return "o leitor de DICOM foi encerrado pelo sistema (memória ou tempo esgotados)";
-        return "o leitor de DICOM terminou de forma anormal ao processar o arquivo (sinal "
-               + std::to_string(s) + ")";
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "não foi possível executar o leitor de DICOM";
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        return "o leitor de DICOM terminou com o código " + std::to_string(WEXITSTATUS(status));
-    return std::nullopt;
+    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 127)
+        return "não foi possível executar o leitor de DICOM";
+    return texto_danificado;
+}
+
+limites_filho limites_do_filho(const limites_leitor& l)
+{
+    // The memfd is a file to the kernel: writes to it count against
+    // RLIMIT_FSIZE, so the limit is the largest frame the answer may carry.
+    return {l.memoria_bytes, limites_protocolo{}.max_pixels_bytes, limita_memoria_do_filho};
 }
 
 } // namespace
+
+cancelamento::cancelamento() : evento_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (evento_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
+
+cancelamento::~cancelamento() { ::close(evento_); }
+
+void cancelamento::cancelar() noexcept
+{
+    cancelado_.store(true, std::memory_order_release);
+    // Never read back: the descriptor stays readable for every waiting read.
+    const std::uint64_t um = 1;
+    [[maybe_unused]] const auto r = ::write(evento_, &um, sizeof um);
+}
+
+// The spare reader of one client, started ahead of need.
+class cliente_leitor::reserva {
+public:
+    reserva(const std::string& executavel, const limites_leitor& limites)
+        : executavel_(executavel), limites_(limites_do_filho(limites)) {}
+
+    // The spare, or none.
+    std::unique_ptr<filho_leitor> tomar()
+    {
+        std::lock_guard trava(mutex_);
+        return std::move(pronto_);
+    }
+
+    std::unique_ptr<filho_leitor> iniciar() const
+    {
+        return std::make_unique<filho_leitor>(executavel_, ambiente_leitor, limites_);
+    }
+
+    // Starts a new spare unless one is there. A failure is left for the
+    // next read to find and report.
+    void repor() noexcept
+    {
+        std::lock_guard trava(mutex_);
+        if (pronto_) return;
+        try {
+            pronto_ = iniciar();
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::unique_ptr<filho_leitor> pronto_;
+    const std::string executavel_;
+    const limites_filho limites_;
+};
 
 std::string caminho_leitor_padrao()
 {
@@ -171,61 +176,68 @@ std::string caminho_leitor_padrao()
 }
 
 cliente_leitor::cliente_leitor(limites_leitor limites, std::string executavel)
-    : limites_(limites), executavel_(std::move(executavel))
+    : limites_(limites), executavel_(std::move(executavel)), reserva_(std::make_unique<reserva>(executavel_, limites_))
 {
 }
 
-exame_lido cliente_leitor::ler(const std::string& caminho) const
+cliente_leitor::~cliente_leitor() = default;
+cliente_leitor::cliente_leitor(cliente_leitor&&) noexcept = default;
+cliente_leitor& cliente_leitor::operator=(cliente_leitor&&) noexcept = default;
+
+void cliente_leitor::preparar() const
 {
+    if (::access(executavel_.c_str(), X_OK) == 0) reserva_->repor();
+}
+
+exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro, const cancelamento* cancelar) const
+{
+    if (cancelar && cancelar->cancelado()) throw erro_cancelado(texto_cancelado);
     if (::access(executavel_.c_str(), X_OK) != 0)
         throw erro_leitura("leitor de DICOM não encontrado: " + executavel_);
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw erro_leitura("não foi possível iniciar o leitor de DICOM");
-    descritor leitura(fds[0]), escrita(fds[1]);
-    // A larger pipe moves the pixel payload in fewer wake-ups; failure is harmless.
-    ::fcntl(leitura.get(), F_SETPIPE_SZ, 1 << 20);
-
-    // Everything the child needs is prepared here: after fork() only
-    // async-signal-safe calls are allowed.
-    const char* argv[] = {executavel_.c_str(), caminho.c_str(), nullptr};
-    // The only variable the child gets: large buffers on huge pages, which
-    // spares it tens of thousands of page faults on a big exam.
-    const char* envp[] = {ambiente_leitor, nullptr};
-    const rlimit memoria{limites_.memoria_bytes, limites_.memoria_bytes};
-    const rlimit sem_core{0, 0};
-    const int fd_escrita = escrita.get();
-
-    const auto inicio = relogio::now();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw erro_leitura("não foi possível iniciar o leitor de DICOM");
-    if (pid == 0) {
-        const int nulo = ::open("/dev/null", O_RDWR);
-        if (nulo < 0 || ::dup2(nulo, 0) < 0 || ::dup2(fd_escrita, 1) < 0 || ::dup2(nulo, 2) < 0) ::_exit(127);
-        ::close_range(3, ~0u, 0);
-        if (limita_memoria_do_filho) ::setrlimit(RLIMIT_AS, &memoria);
-        ::setrlimit(RLIMIT_CORE, &sem_core);
-        ::execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
-        ::_exit(127);
-    }
-    processo_filho filho(pid);
-    escrita.fechar();
-
-    const auto prazo = inicio + limites_.tempo;
-    fonte_pipe fonte(leitura.get(), prazo, limites_.tempo);
+    std::string pedido;
     try {
-        // A complete answer has passed every check; what the child does
-        // afterwards cannot change it, so it is simply ended and reaped.
-        return interpretar_resposta(fonte);
-    } catch (const erro_resposta&) {
-        // Broken output usually means the child died half-way; its end says why.
-        leitura.fechar();
-        const auto status = filho.esperar(prazo);
-        if (!status) throw erro_leitura("a leitura excedeu o limite de " + segundos(limites_.tempo));
-        // SIGPIPE only says that we stopped listening to a malformed answer.
-        const bool desligado_por_nos = WIFSIGNALED(*status) && WTERMSIG(*status) == SIGPIPE;
-        if (auto motivo = explicar_fim(*status); motivo && !desligado_por_nos) throw erro_leitura(*motivo);
-        throw;
+        pedido = codificar_pedido({quadro, caminho});
+    } catch (const erro_pedido&) {
+        throw erro_leitura("não foi possível abrir o arquivo");
+    }
+
+    // A spare that died while it waited is no fault of the file: the read
+    // is tried once more with the next one.
+    for (int tentativa = 0;; ++tentativa) {
+        std::unique_ptr<filho_leitor> filho = reserva_->tomar();
+        const bool repetivel = filho && tentativa == 0;
+        if (!filho) filho = reserva_->iniciar();
+        if (repetivel && !filho->vivo()) continue;
+        const bool enviado = filho->enviar(pedido);
+        const auto prazo = relogio::now() + limites_.tempo;
+        reserva_->repor();
+        if (!enviado) {
+            if (repetivel) continue;
+            throw erro_leitura(explicar_fim(filho->esperar(prazo)));
+        }
+
+        fonte_pipe fonte(filho->resposta(), prazo, limites_.tempo, cancelar);
+        resposta_leitor resposta;
+        try {
+            resposta = interpretar_resposta(fonte);
+        } catch (const erro_resposta&) {
+            // Broken output usually means the child died half-way; its end says why.
+            const auto status = filho->esperar(prazo);
+            if (!status) throw erro_tempo("a leitura excedeu o limite de " + segundos(limites_.tempo));
+            if (repetivel && filho->pedido_pendente()) continue;
+            throw erro_leitura(explicar_fim(status));
+        }
+        // A complete answer has passed every check; the child is ended and
+        // reaped before its memory is trusted, so no one else can write it.
+        filho->encerrar();
+        if (resposta.via == via_pixels::memoria) {
+            try {
+                resposta.exame.pixels.dados = mapear_pixels(filho->memoria(), resposta.bytes_pixels);
+            } catch (const erro_resposta&) {
+                throw erro_leitura(texto_danificado);
+            }
+        }
+        return std::move(resposta.exame);
     }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
-// Runs mirevo_leitor as a child process for every read, so that a file that
+// Runs every read in a mirevo_leitor child process, so that a file that
 // crashes, hangs or exhausts the DICOM library costs a message, not the
-// viewer. The child gets only the file path and its output pipe: no other
-// descriptor, an empty environment, a memory ceiling and a wall-clock limit.
+// viewer. One reader is kept started ahead of need (it loads its engine,
+// then waits for a request), so a read does not pay for its start. The
+// child gets no other descriptor than its pipes and the memory for the
+// samples, one environment variable, resource limits and a wall-clock limit
+// that counts from the request.
 
 #include "exame.h"
 #include "protocolo_leitor.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace mirevo {
@@ -40,20 +45,57 @@ inline constexpr const char* ambiente_leitor = "GLIBC_TUNABLES=glibc.malloc.huge
 // ../libexec/mirevo/ relative to it (installed tree).
 std::string caminho_leitor_padrao();
 
+// Lets one thread stop a read that another thread is waiting for. Share it
+// by reference; it stays cancelled for good, so use a new one per request.
+class cancelamento {
+public:
+    cancelamento();
+    ~cancelamento();
+    cancelamento(const cancelamento&) = delete;
+    cancelamento& operator=(const cancelamento&) = delete;
+
+    // Thread-safe and idempotent: wakes every read using this token at once.
+    void cancelar() noexcept;
+    bool cancelado() const noexcept { return cancelado_.load(std::memory_order_acquire); }
+    // Readable once cancelled, for poll().
+    int descritor() const noexcept { return evento_; }
+
+private:
+    std::atomic<bool> cancelado_{false};
+    int evento_;
+};
+
+// A read stopped by its cancelamento; not meant for the user.
+struct erro_cancelado : erro_leitura {
+    using erro_leitura::erro_leitura;
+};
+
 class cliente_leitor {
 public:
     explicit cliente_leitor(limites_leitor limites = limites_carga,
                             std::string executavel = caminho_leitor_padrao());
+    // Kills and reaps the spare reader.
+    ~cliente_leitor();
+    cliente_leitor(cliente_leitor&&) noexcept;
+    cliente_leitor& operator=(cliente_leitor&&) noexcept;
 
-    // Reads and decodes the file at `caminho`. Throws erro_leitura with a
-    // Portuguese text for every way the read can fail.
-    exame_lido ler(const std::string& caminho) const;
+    // Reads the file at `caminho` and decodes frame `quadro` (0-based) of
+    // it. Thread-safe. Throws erro_leitura with a Portuguese text for every
+    // way the read can fail, erro_cancelado once `cancelar` is cancelled.
+    exame_lido ler(const std::string& caminho, std::uint32_t quadro = 0,
+                   const cancelamento* cancelar = nullptr) const;
+
+    // Starts the spare reader now instead of at the first read.
+    void preparar() const;
 
     const std::string& executavel() const { return executavel_; }
 
 private:
+    class reserva;
+
     limites_leitor limites_;
     std::string executavel_;
+    std::unique_ptr<reserva> reserva_;
 };
 
 } // namespace mirevo

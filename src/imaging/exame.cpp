@@ -68,9 +68,32 @@ std::size_t bytes_por_amostra(tipo_amostra tipo)
     return 1;
 }
 
+bytes_pixels bytes_pixels::emprestados(std::shared_ptr<const std::byte> dados, std::size_t tamanho)
+{
+    bytes_pixels b;
+    b.emprestados_ = std::move(dados);
+    b.tamanho_emprestado_ = tamanho;
+    return b;
+}
+
+std::vector<std::byte>& bytes_pixels::proprios()
+{
+    if (emprestados_) {
+        proprios_.assign(emprestados_.get(), emprestados_.get() + tamanho_emprestado_);
+        emprestados_.reset();
+        tamanho_emprestado_ = 0;
+    }
+    return proprios_;
+}
+
+bool operator==(const bytes_pixels& a, const bytes_pixels& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
 std::size_t matriz_pixels::total_amostras() const
 {
-    return std::size_t(linhas) * colunas * canais * quadros;
+    return std::size_t(linhas) * colunas * canais;
 }
 
 namespace {

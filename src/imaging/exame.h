@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,16 +38,68 @@ std::pair<double, double> espacamento_pixel(const conjunto_exame& ds);
 enum class tipo_amostra : std::uint8_t { u8, i8, u16, i16, u32, i32, f32, f64 };
 std::size_t bytes_por_amostra(tipo_amostra tipo);
 
-// Decoded samples exactly as stored: no rescale, no windowing, no palette of
-// the viewer's own. Samples are interleaved per pixel (channels last), rows
-// top to bottom, frames one after the other, in the machine's byte order.
+// The sample bytes of a frame: owned memory, or borrowed read-only memory
+// (the reader's sealed shared memory, mapped) that needs no copy. It offers
+// the part of std::vector's interface that pixel code uses. Every non-const
+// access to borrowed memory first copies it into owned memory, once, so
+// code that only reads should go through a const reference.
+class bytes_pixels {
+public:
+    bytes_pixels() = default;
+    bytes_pixels(std::vector<std::byte> dados) : proprios_(std::move(dados)) {}
+    bytes_pixels& operator=(std::vector<std::byte> dados)
+    {
+        proprios_ = std::move(dados);
+        emprestados_.reset();
+        return *this;
+    }
+    // `dados` stays valid and unchanged while any copy of the pointer lives;
+    // its deleter releases it.
+    static bytes_pixels emprestados(std::shared_ptr<const std::byte> dados, std::size_t tamanho);
+    bool emprestado() const { return emprestados_ != nullptr; }
+
+    const std::byte* data() const { return emprestados_ ? emprestados_.get() : proprios_.data(); }
+    std::byte* data() { return proprios().data(); }
+    std::size_t size() const { return emprestados_ ? tamanho_emprestado_ : proprios_.size(); }
+    bool empty() const { return size() == 0; }
+    const std::byte& operator[](std::size_t i) const { return data()[i]; }
+    std::byte& operator[](std::size_t i) { return proprios()[i]; }
+    const std::byte* begin() const { return data(); }
+    const std::byte* end() const { return data() + size(); }
+    std::byte* begin() { return data(); }
+    std::byte* end() { return data() + size(); }
+
+    void resize(std::size_t n) { proprios().resize(n); }
+    void assign(std::size_t n, std::byte valor) { proprios().assign(n, valor); }
+    void push_back(std::byte valor) { proprios().push_back(valor); }
+
+    // For code written against the vector itself (the decoder's in-place
+    // passes); borrowed bytes are copied first, like any non-const access.
+    operator std::vector<std::byte>&() { return proprios(); }
+
+    friend bool operator==(const bytes_pixels& a, const bytes_pixels& b);
+
+private:
+    std::vector<std::byte>& proprios();
+
+    std::vector<std::byte> proprios_;
+    std::shared_ptr<const std::byte> emprestados_;
+    std::size_t tamanho_emprestado_ = 0;
+};
+
+// Decoded samples of one frame exactly as stored: no rescale, no windowing,
+// no palette of the viewer's own. Samples are interleaved per pixel (channels
+// last), rows top to bottom, in the machine's byte order.
 struct matriz_pixels {
     std::uint32_t linhas = 0;
     std::uint32_t colunas = 0;
     std::uint32_t canais = 1;   // 1 (grey) or 3 (RGB)
-    std::uint32_t quadros = 1;  // more than one cannot be displayed
+    std::uint32_t quadros = 1;  // frames in the file; more than one cannot be displayed
+    std::uint32_t quadro = 0;   // the frame held in `dados`, 0-based
     tipo_amostra tipo = tipo_amostra::u8;
-    std::vector<std::byte> dados;
+    bytes_pixels dados;
+
+    // Of the one frame held: linhas * colunas * canais.
 
     std::size_t total_amostras() const;
     double amostra(std::size_t indice) const;

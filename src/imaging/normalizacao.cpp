@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace mirevo {
 
@@ -26,7 +27,7 @@ pixels_normalizados::pixels_normalizados(matriz_pixels brutos) : brutos_(std::mo
     if (total == 0) return;
     com_tipo_amostra(brutos_.tipo, [&](auto tipo) {
         using T = decltype(tipo);
-        const std::byte* base = brutos_.dados.data();
+        const std::byte* base = std::as_const(brutos_.dados).data();
         T menor = ler_amostra<T>(base, 0), maior = menor;
         for (std::size_t i = 1; i < total; ++i) {
             const T v = ler_amostra<T>(base, i);

@@ -9,12 +9,15 @@
 #include <system_error>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace mirevo {
 
 namespace {
 
-constexpr char magica[8] = {'M', 'I', 'R', 'V', 'L', 'E', 'I', '1'};
+constexpr char magica[8] = {'M', 'I', 'R', 'V', 'L', 'E', 'I', '2'};
+constexpr char magica_pedido[8] = {'M', 'I', 'R', 'V', 'P', 'E', 'D', '1'};
 constexpr std::uint8_t estado_exame = 0;
 constexpr std::uint8_t estado_erro = 1;
 constexpr std::size_t max_palavra_chave = 64;
@@ -37,6 +40,7 @@ public:
     void bytes(const void* p, std::size_t n) { buffer_.append(static_cast<const char*>(p), n); }
 
     void enviar() { enviar_bruto(buffer_.data(), buffer_.size()); buffer_.clear(); }
+    std::string conteudo() && { return std::move(buffer_); }
 
     void enviar_bruto(const void* dados, std::size_t n)
     {
@@ -94,9 +98,9 @@ public:
         return s;
     }
 
-    exame_lido exame()
+    resposta_leitor exame()
     {
-        exame_lido saida;
+        resposta_leitor saida;
         std::uint64_t texto_total = 0;
         const auto n_elementos = numero<std::uint32_t>();
         if (n_elementos > limites_.max_elementos) falhar("elementos demais");
@@ -111,43 +115,54 @@ public:
             if (n_valor > limites_.max_valor) falhar("valor grande demais");
             texto_total += n_valor;
             if (texto_total > limites_.max_texto_total) falhar("texto grande demais");
-            saida.ds.definir(std::move(chave), texto(n_valor));
+            saida.exame.ds.definir(std::move(chave), texto(n_valor));
         }
 
-        matriz_pixels& px = saida.pixels;
+        matriz_pixels& px = saida.exame.pixels;
         px.linhas = numero<std::uint32_t>();
         px.colunas = numero<std::uint32_t>();
         px.canais = numero<std::uint32_t>();
         px.quadros = numero<std::uint32_t>();
+        px.quadro = numero<std::uint32_t>();
         const auto tipo = numero<std::uint8_t>();
         if (tipo > static_cast<std::uint8_t>(tipo_amostra::f64)) falhar("tipo de amostra desconhecido");
         px.tipo = static_cast<tipo_amostra>(tipo);
         if (px.linhas == 0 || px.colunas == 0 || px.quadros == 0 || px.canais == 0 || px.canais > max_canais)
             falhar("dimensões da imagem inválidas");
+        if (px.quadro >= px.quadros) falhar("quadro fora do arquivo");
+        const auto via = numero<std::uint8_t>();
+        if (via > static_cast<std::uint8_t>(via_pixels::memoria)) falhar("via dos pixels desconhecida");
+        saida.via = static_cast<via_pixels>(via);
 
-        // 32-bit factors: the product of four of them and a sample size fits
-        // in 128 bits, so check step by step against the limit instead.
+        // 32-bit factors: their product and a sample size may not fit in 64
+        // bits, so check step by step against the limit instead.
         std::uint64_t esperado = bytes_por_amostra(px.tipo);
-        for (std::uint64_t fator : {std::uint64_t(px.linhas), std::uint64_t(px.colunas),
-                                    std::uint64_t(px.canais), std::uint64_t(px.quadros)}) {
+        for (std::uint64_t fator : {std::uint64_t(px.linhas), std::uint64_t(px.colunas), std::uint64_t(px.canais)}) {
             if (esperado > limites_.max_pixels_bytes / fator) falhar("imagem grande demais");
             esperado *= fator;
         }
-        const auto n_bytes = numero<std::uint64_t>();
-        if (n_bytes != esperado) falhar("tamanho dos pixels não confere com as dimensões");
-        // Only address space is reserved up front; pages are touched as the
-        // bytes arrive, so a child that announces a huge payload and then
-        // stops costs no more memory than it sent.
+        saida.bytes_pixels = numero<std::uint64_t>();
+        if (saida.bytes_pixels != esperado) falhar("tamanho dos pixels não confere com as dimensões");
+        if (saida.via == via_pixels::resposta) receber_pixels(px.dados, saida.bytes_pixels);
+        return saida;
+    }
+
+    // Only address space is reserved up front; pages are touched as the
+    // bytes arrive, so a child that announces a huge payload and then stops
+    // costs no more memory than it sent.
+    void receber_pixels(bytes_pixels& destino, std::uint64_t n_bytes)
+    {
         constexpr std::uint64_t bloco = 64ull << 20;
-        px.dados.reserve(std::size_t(n_bytes));
-        aconselhar_paginas_grandes(px.dados.data(), px.dados.capacity());
+        std::vector<std::byte> dados;
+        dados.reserve(std::size_t(n_bytes));
+        aconselhar_paginas_grandes(dados.data(), dados.capacity());
         for (std::uint64_t lido = 0; lido < n_bytes;) {
             const auto n = std::size_t(std::min(bloco, n_bytes - lido));
-            px.dados.resize(std::size_t(lido) + n);
-            exigir(px.dados.data() + lido, n);
+            dados.resize(std::size_t(lido) + n);
+            exigir(dados.data() + lido, n);
             lido += n;
         }
-        return saida;
+        destino = std::move(dados);
     }
 
     [[noreturn]] void falhar(const char* motivo)
@@ -167,7 +182,7 @@ private:
 
 } // namespace
 
-void escrever_exame(int fd, const exame_lido& exame)
+void escrever_exame(int fd, const exame_lido& exame, int fd_pixels)
 {
     escritor e(fd);
     e.bytes(magica, sizeof magica);
@@ -185,10 +200,21 @@ void escrever_exame(int fd, const exame_lido& exame)
     e.numero(px.colunas);
     e.numero(px.canais);
     e.numero(px.quadros);
+    e.numero(px.quadro);
     e.numero(static_cast<std::uint8_t>(px.tipo));
+    const via_pixels via = fd_pixels >= 0 ? via_pixels::memoria : via_pixels::resposta;
+    e.numero(static_cast<std::uint8_t>(via));
     e.numero(static_cast<std::uint64_t>(px.dados.size()));
-    e.enviar();
-    e.enviar_bruto(px.dados.data(), px.dados.size());
+    const std::byte* amostras = std::as_const(px.dados).data();
+    if (via == via_pixels::memoria) {
+        // The samples go first: once the answer is out, the viewer may
+        // already be sealing the memory.
+        escritor(fd_pixels).enviar_bruto(amostras, px.dados.size());
+        e.enviar();
+    } else {
+        e.enviar();
+        e.enviar_bruto(amostras, px.dados.size());
+    }
 }
 
 void escrever_erro(int fd, std::string_view mensagem)
@@ -201,6 +227,36 @@ void escrever_erro(int fd, std::string_view mensagem)
     e.enviar();
 }
 
+std::string codificar_pedido(const pedido_leitura& pedido)
+{
+    const std::string& c = pedido.caminho;
+    if (c.empty() || c.size() > max_caminho_pedido || c.find('\0') != std::string::npos)
+        throw erro_pedido("caminho inválido");
+    escritor e(-1);
+    e.bytes(magica_pedido, sizeof magica_pedido);
+    e.numero(pedido.quadro);
+    e.numero(static_cast<std::uint32_t>(c.size()));
+    e.bytes(c.data(), c.size());
+    return std::move(e).conteudo();
+}
+
+pedido_leitura interpretar_pedido(fonte_bytes& fonte)
+{
+    const auto recusar = [](const char* motivo) { throw erro_pedido(std::string("pedido inválido (") + motivo + ")"); };
+    char cabecalho[sizeof magica_pedido];
+    if (!fonte.ler(cabecalho, sizeof cabecalho)) recusar("pedido incompleto");
+    if (std::memcmp(cabecalho, magica_pedido, sizeof magica_pedido) != 0) recusar("cabeçalho ausente");
+    pedido_leitura pedido;
+    std::uint32_t n = 0;
+    if (!fonte.ler(&pedido.quadro, sizeof pedido.quadro) || !fonte.ler(&n, sizeof n)) recusar("pedido incompleto");
+    if (n == 0 || n > max_caminho_pedido) recusar("tamanho do caminho");
+    pedido.caminho.resize(n);
+    if (!fonte.ler(pedido.caminho.data(), n)) recusar("pedido incompleto");
+    if (pedido.caminho.find('\0') != std::string::npos) recusar("caminho com byte nulo");
+    if (!fonte.no_fim()) recusar("dados após o fim");
+    return pedido;
+}
+
 bool fonte_memoria::ler(void* destino, std::size_t n)
 {
     if (n > resto_) return false;
@@ -210,7 +266,7 @@ bool fonte_memoria::ler(void* destino, std::size_t n)
     return true;
 }
 
-exame_lido interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites)
+resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites)
 {
     interpretador in(fonte, limites);
     char cabecalho[sizeof magica];
@@ -225,9 +281,9 @@ exame_lido interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& lim
         throw erro_leitura(mensagem);
     }
     if (estado != estado_exame) in.falhar("estado desconhecido");
-    exame_lido exame = in.exame();
+    resposta_leitor resposta = in.exame();
     if (!fonte.no_fim()) in.falhar("dados após o fim");
-    return exame;
+    return resposta;
 }
 
 } // namespace mirevo

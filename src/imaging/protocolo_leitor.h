@@ -1,24 +1,37 @@
 #pragma once
-// The binary answer mirevo_leitor writes on its standard output, and the
-// viewer's parser of it. The parser runs in the viewer's own process, so it
-// trusts nothing: every length is checked before anything is allocated.
+// The wire format between the viewer and mirevo_leitor, both ways.
 //
-//   "MIRVLEI1"                      8 bytes, magic
+// The request the viewer writes on the reader's standard input:
+//
+//   "MIRVPED1"                      8 bytes, magic
+//   u32 quadro                      frame to decode, 0-based
+//   u32 n, n bytes                  path of the file (raw bytes, no NUL)
+//
+// The answer the reader writes on its standard output. Its parser runs in
+// the viewer's own process, so it trusts nothing: every length is checked
+// before anything is allocated.
+//
+//   "MIRVLEI2"                      8 bytes, magic
 //   u8  estado                      0 = exam follows, 1 = error text follows
 //   error:  u32 n, n bytes          UTF-8 message
 //   exam:   u32 elementos           then per element:
 //             u16 n, n bytes        keyword (ASCII letters and digits)
 //             u32 n, n bytes        UTF-8 value
-//           u32 linhas, colunas, canais, quadros; u8 tipo
-//           u64 n, n bytes          samples (n = product * bytes per sample)
+//           u32 linhas, colunas, canais
+//           u32 quadros, quadro     frames in the file; the one sent (< quadros)
+//           u8  tipo
+//           u8  via                 0 = samples follow here, 1 = in the shared memory
+//           u64 n                   bytes of samples of one frame
+//           via 0: n bytes          the samples
 //
-// Integers are little endian. Nothing may follow the last field.
+// Integers are little endian. Nothing may follow the last field of either.
 
 #include "exame.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace mirevo {
@@ -36,6 +49,25 @@ struct erro_resposta : erro_leitura {
     using erro_leitura::erro_leitura;
 };
 
+// The request is malformed: the reader refuses it.
+struct erro_pedido : erro_leitura {
+    using erro_leitura::erro_leitura;
+};
+
+struct pedido_leitura {
+    std::uint32_t quadro = 0;
+    std::string caminho;
+};
+
+// Longer paths cannot be opened anyway (PATH_MAX).
+inline constexpr std::size_t max_caminho_pedido = 4096;
+
+// Where the samples of an exam answer travel.
+enum class via_pixels : std::uint8_t {
+    resposta = 0,   // inline, after the header
+    memoria = 1,    // written by the reader into the memfd the viewer gave it
+};
+
 struct limites_protocolo {
     std::uint32_t max_elementos = 20000;
     std::uint32_t max_valor = 16u << 20;            // bytes per element value
@@ -43,8 +75,14 @@ struct limites_protocolo {
     std::uint64_t max_pixels_bytes = 2ull << 30;    // the reader cannot hold more
 };
 
-// Writing side, used by the reader. Throw std::system_error on a write error.
-void escrever_exame(int fd, const exame_lido& exame);
+// The request in one buffer, so that a single write() puts it in the pipe
+// whole. Throws erro_pedido for an empty or too long path or one with a NUL.
+std::string codificar_pedido(const pedido_leitura& pedido);
+
+// Writing side of the answer, used by the reader. Throw std::system_error on
+// a write error. With `fd_pixels` >= 0 the samples are written there (the
+// viewer's memfd) and the answer carries only their length.
+void escrever_exame(int fd, const exame_lido& exame, int fd_pixels = -1);
 void escrever_erro(int fd, std::string_view mensagem);
 
 // Where the parser takes its bytes from: a pipe, or memory in tests and
@@ -70,8 +108,20 @@ private:
     std::size_t resto_;
 };
 
+// Parses one complete request, strictly: wrong magic, a length out of range,
+// a NUL in the path, missing or trailing bytes all throw erro_pedido.
+pedido_leitura interpretar_pedido(fonte_bytes& fonte);
+
+struct resposta_leitor {
+    exame_lido exame;
+    via_pixels via = via_pixels::resposta;
+    // Declared length of the samples; with via::memoria exame.pixels.dados is
+    // still empty and the caller must find exactly this many bytes there.
+    std::uint64_t bytes_pixels = 0;
+};
+
 // Parses one complete answer. An error answer is thrown as erro_leitura with
-// the reader's text; malformed input is thrown as erro_leitura too.
-exame_lido interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {});
+// the reader's text; malformed input is thrown as erro_resposta.
+resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {});
 
 } // namespace mirevo

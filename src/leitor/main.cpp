@@ -1,39 +1,61 @@
-// mirevo_leitor ARQUIVO: decodes one DICOM file in a process of its own and
-// writes the answer on standard output in the reader protocol. Whatever
-// happens inside, the viewer receives an exam or an error text.
+// mirevo_leitor: decodes one frame of one DICOM file in a process of its
+// own and answers in the reader protocol. Whatever happens inside, the
+// viewer receives an exam or an error text.
+//
+// Started by the viewer with no arguments, it loads its engine ahead of need
+// and then waits on standard input for the request. `mirevo_leitor ARQUIVO`
+// reads frame 0 of ARQUIVO at once, for use by hand.
 #include "charset.h"
 #include "decodificador.h"
-#include "protocolo_leitor.h"
+#include "servico.h"
 #include "trava.h"
 
+#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
+
+namespace {
+
+// Loads what the engine needs from the file system, while it is reachable.
+void preparar_motor()
+{
+    mirevo::abrir_conversores();
+}
+
+mirevo::exame_lido ler(const mirevo::pedido_leitura& pedido)
+{
+    std::ifstream arquivo = mirevo::abrir_arquivo_dicom(pedido.caminho);
+    try {
+        mirevo::travar_processo();
+    } catch (const std::exception&) {
+        throw mirevo::erro_leitura("não foi possível isolar o leitor de DICOM do sistema");
+    }
+    mirevo::exame_lido exame = mirevo::decodificar(arquivo);
+    // The engine decodes every frame: keep the one asked for.
+    mirevo::matriz_pixels& px = exame.pixels;
+    if (pedido.quadro >= px.quadros) throw mirevo::erro_leitura("o quadro pedido não existe");
+    const std::size_t bytes = px.total_amostras() * mirevo::bytes_por_amostra(px.tipo);
+    if (px.quadros > 1) {
+        const std::byte* inicio = std::as_const(px.dados).data() + bytes * pedido.quadro;
+        px.dados = std::vector<std::byte>(inicio, inicio + bytes);
+    }
+    px.quadro = pedido.quadro;
+    return exame;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "uso: mirevo_leitor ARQUIVO\n";
+    if (argc > 2) {
+        std::cerr << "uso: mirevo_leitor [ARQUIVO]\n";
         return 2;
     }
-    try {
-        std::ifstream arquivo = mirevo::abrir_arquivo_dicom(argv[1]);
-        // Character set modules are loaded from disk on first use: all of
-        // them are loaded now, while the file system is still reachable.
-        mirevo::abrir_conversores();
-        try {
-            mirevo::travar_processo();
-        } catch (const std::exception&) {
-            throw mirevo::erro_leitura("não foi possível isolar o leitor de DICOM do sistema");
-        }
-        const mirevo::exame_lido exame = mirevo::decodificar(arquivo);
-        mirevo::escrever_exame(1, exame);
-    } catch (const std::bad_alloc&) {
-        mirevo::escrever_erro(1, "memória insuficiente para ler o arquivo");
-    } catch (const std::exception& e) {
-        mirevo::escrever_erro(1, e.what());
-    } catch (...) {
-        mirevo::escrever_erro(1, "falha desconhecida ao ler o arquivo");
-    }
+    const mirevo::saida_leitor saida = mirevo::saida_herdada();
+    preparar_motor();
+    mirevo::responder(saida, [&] {
+        const mirevo::pedido_leitura pedido = argc == 2 ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0);
+        return ler(pedido);
+    });
     return 0;
 }

@@ -1,15 +1,18 @@
-// A stand-in for mirevo_leitor that misbehaves on purpose. The file name it
-// is given (its only argument) chooses the behaviour, so the client under
+// A stand-in for mirevo_leitor that misbehaves on purpose. Started like the
+// real reader (no arguments), it takes the request from fd 0 and the base
+// name of the requested path chooses the behaviour, so the client under
 // test drives it exactly as it drives the real reader.
 
-#include "protocolo_leitor.h"
+#include "servico.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -18,14 +21,17 @@ extern char** environ;
 
 namespace {
 
-mirevo::exame_lido exame_pequeno()
+mirevo::exame_lido exame_pequeno(std::uint32_t quadro)
 {
     mirevo::exame_lido e;
     e.ds.definir("PatientName", "TESTE^SIMULADO");
+    e.ds.definir("Processo", std::to_string(getpid()));
     e.pixels.linhas = 2;
     e.pixels.colunas = 3;
+    e.pixels.quadros = 4;
+    e.pixels.quadro = quadro;
     e.pixels.tipo = mirevo::tipo_amostra::u8;
-    e.pixels.dados.assign(6, std::byte{7});
+    e.pixels.dados.assign(6, std::byte(quadro + 7));
     return e;
 }
 
@@ -40,6 +46,13 @@ int descritores_abertos()
     return n - 1;  // the directory stream itself
 }
 
+std::string limite(int recurso)
+{
+    rlimit r{};
+    getrlimit(recurso, &r);
+    return std::to_string(r.rlim_cur);
+}
+
 void escrever_bytes(const void* p, std::size_t n)
 {
     if (::write(1, p, n) < 0) std::_Exit(9);
@@ -47,13 +60,18 @@ void escrever_bytes(const void* p, std::size_t n)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char**)
 {
-    if (argc != 2) return 2;
-    std::string modo = argv[1];
+    if (argc != 1) return 2;
+    const mirevo::saida_leitor saida = mirevo::saida_herdada();
+    const mirevo::pedido_leitura pedido = mirevo::receber_pedido(0);
+    std::string modo = pedido.caminho;
     if (auto barra = modo.rfind('/'); barra != std::string::npos) modo = modo.substr(barra + 1);
+    const auto exame = [&] { return exame_pequeno(pedido.quadro); };
+    const auto responder = [&](const mirevo::exame_lido& e) { mirevo::escrever_exame(saida.resposta, e, saida.pixels); };
 
-    if (modo == "valido") mirevo::escrever_exame(1, exame_pequeno());
+    if (modo == "valido") responder(exame());
+    else if (modo == "em_linha") mirevo::escrever_exame(1, exame());
     else if (modo == "erro") mirevo::escrever_erro(1, "arquivo de teste recusado");
     else if (modo == "aborta") std::abort();
     else if (modo == "segfault") std::raise(SIGSEGV);
@@ -65,14 +83,21 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < lixo.size(); ++i) lixo[i] = char((i * 2654435761u) >> 13);
         escrever_bytes(lixo.data(), lixo.size());
     } else if (modo == "gigante") {
-        auto e = exame_pequeno();
+        auto e = exame();
         e.pixels.linhas = e.pixels.colunas = 65535;
         e.pixels.canais = 3;
         e.pixels.tipo = mirevo::tipo_amostra::u32;
         mirevo::escrever_exame(1, e);  // claims 51 GB, sends 6 bytes
+    } else if (modo == "memoria_curta" || modo == "memoria_longa") {
+        // The answer declares 6 bytes; the memory holds another amount.
+        const std::vector<char> pixels(modo == "memoria_curta" ? 5 : 7, 1);
+        if (saida.pixels < 0 || ::write(saida.pixels, pixels.data(), pixels.size()) < 0) return 9;
+        auto e = exame();
+        e.pixels.dados.resize(6);
+        mirevo::escrever_exame(1, e, saida.pixels < 0 ? -1 : ::open("/dev/null", O_WRONLY));
     } else if (modo == "truncado") {
         // A well-formed answer cut half-way through the pixels, then a crash.
-        auto e = exame_pequeno();
+        auto e = exame();
         e.pixels.linhas = e.pixels.colunas = 1000;
         e.pixels.dados.assign(1000 * 1000, std::byte{1});
         const int memoria = memfd_create("resposta", 0);
@@ -90,19 +115,21 @@ int main(int argc, char** argv)
             blocos.push_back(p);
         }
     } else if (modo == "responde_e_trava") {
-        mirevo::escrever_exame(1, exame_pequeno());
+        responder(exame());
         for (;;) pause();
     } else if (modo == "inspeciona") {
         // Reports what it inherited, so the test can check the isolation.
-        auto e = exame_pequeno();
-        rlimit as{};
-        getrlimit(RLIMIT_AS, &as);
+        auto e = exame();
         std::string ambiente;
         for (char** v = environ; v && *v; ++v) ambiente += std::string(ambiente.empty() ? "" : "\n") + *v;
         e.ds.definir("Descritores", std::to_string(descritores_abertos()));
         e.ds.definir("Ambiente", ambiente);
-        e.ds.definir("LimiteMemoria", std::to_string(as.rlim_cur));
-        mirevo::escrever_exame(1, e);
+        e.ds.definir("LimiteMemoria", limite(RLIMIT_AS));
+        e.ds.definir("LimiteCore", limite(RLIMIT_CORE));
+        e.ds.definir("LimiteDescritores", limite(RLIMIT_NOFILE));
+        e.ds.definir("LimiteArquivo", limite(RLIMIT_FSIZE));
+        e.ds.definir("SemNovosPrivilegios", std::to_string(prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0)));
+        responder(e);
     } else return 2;
     return 0;
 }

@@ -1,6 +1,6 @@
 // The viewer parses the reader's answer in its own process: every malformed
 // byte sequence must end in erro_leitura, never in a crash or a huge
-// allocation.
+// allocation. The reader parses the viewer's request just as strictly.
 
 #include "protocolo_leitor.h"
 
@@ -36,32 +36,58 @@ mirevo::exame_lido exemplo()
     e.pixels.linhas = 3;
     e.pixels.colunas = 2;
     e.pixels.canais = 3;
+    e.pixels.quadros = 5;
+    e.pixels.quadro = 3;
     e.pixels.tipo = mirevo::tipo_amostra::i16;
+    e.pixels.dados.resize(18 * 2);
     for (int i = 0; i < 18; ++i) {
         const std::int16_t v = std::int16_t(i * 1000 - 9000);
-        const auto* p = reinterpret_cast<const std::byte*>(&v);
-        e.pixels.dados.insert(e.pixels.dados.end(), p, p + 2);
+        std::memcpy(e.pixels.dados.data() + i * 2, &v, 2);
     }
     return e;
 }
 
-mirevo::exame_lido interpretar(const bytes& b)
+mirevo::resposta_leitor interpretar(const bytes& b)
 {
     mirevo::fonte_memoria fonte(b.data(), b.size());
     return mirevo::interpretar_resposta(fonte);
+}
+
+void conferir_cabecalho(const mirevo::exame_lido& lido, const mirevo::exame_lido& original)
+{
+    EXPECT_EQ(lido.ds.elementos(), original.ds.elementos());
+    EXPECT_EQ(lido.pixels.linhas, 3u);
+    EXPECT_EQ(lido.pixels.colunas, 2u);
+    EXPECT_EQ(lido.pixels.canais, 3u);
+    EXPECT_EQ(lido.pixels.quadros, 5u);
+    EXPECT_EQ(lido.pixels.quadro, 3u);
+    EXPECT_EQ(lido.pixels.tipo, mirevo::tipo_amostra::i16);
 }
 
 TEST(protocolo, ida_e_volta_preserva_tudo)
 {
     const auto original = exemplo();
     const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_exame(fd, original); }));
-    EXPECT_EQ(lido.ds.elementos(), original.ds.elementos());
-    EXPECT_EQ(lido.pixels.linhas, 3u);
-    EXPECT_EQ(lido.pixels.colunas, 2u);
-    EXPECT_EQ(lido.pixels.canais, 3u);
-    EXPECT_EQ(lido.pixels.tipo, mirevo::tipo_amostra::i16);
-    EXPECT_EQ(lido.pixels.dados, original.pixels.dados);
-    EXPECT_EQ(lido.pixels.amostra(0), -9000.0);
+    conferir_cabecalho(lido.exame, original);
+    EXPECT_EQ(lido.via, mirevo::via_pixels::resposta);
+    EXPECT_EQ(lido.bytes_pixels, 36u);
+    EXPECT_EQ(lido.exame.pixels.dados, original.pixels.dados);
+    EXPECT_EQ(lido.exame.pixels.amostra(0), -9000.0);
+}
+
+TEST(protocolo, pixels_na_memoria_compartilhada_ficam_fora_da_resposta)
+{
+    const auto original = exemplo();
+    const int memoria = memfd_create("pixels", 0);
+    const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_exame(fd, original, memoria); }));
+    conferir_cabecalho(lido.exame, original);
+    EXPECT_EQ(lido.via, mirevo::via_pixels::memoria);
+    EXPECT_EQ(lido.bytes_pixels, 36u);
+    EXPECT_TRUE(lido.exame.pixels.dados.empty());
+    bytes na_memoria(36);
+    EXPECT_EQ(pread(memoria, na_memoria.data(), na_memoria.size(), 0), 36);
+    EXPECT_EQ(std::memcmp(na_memoria.data(), original.pixels.dados.data(), 36), 0);
+    close(memoria);
 }
 
 TEST(protocolo, erro_do_leitor_chega_com_seu_texto)
@@ -79,11 +105,15 @@ TEST(protocolo, erro_do_leitor_chega_com_seu_texto)
 
 TEST(protocolo, qualquer_truncamento_e_recusado)
 {
-    const auto completo = capturar([](int fd) { mirevo::escrever_exame(fd, exemplo()); });
-    for (std::size_t n = 0; n < completo.size(); ++n) {
-        const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
-        EXPECT_THROW(interpretar(parte), mirevo::erro_resposta) << "truncado em " << n;
+    const int memoria = memfd_create("pixels", 0);
+    for (const int fd_pixels : {-1, memoria}) {
+        const auto completo = capturar([&](int fd) { mirevo::escrever_exame(fd, exemplo(), fd_pixels); });
+        for (std::size_t n = 0; n < completo.size(); ++n) {
+            const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
+            EXPECT_THROW(interpretar(parte), mirevo::erro_resposta) << "truncado em " << n;
+        }
     }
+    close(memoria);
 }
 
 // Offsets in the answer of exemplo(): magic 8, state 1, element count 4.
@@ -134,9 +164,93 @@ INSTANTIATE_TEST_SUITE_P(
         caso_corrompido{"colunas_enormes", [](bytes& b) { gravar_u32(b, inicio_dimensoes(b) + 4, 0xFFFFFFFF); }},
         caso_corrompido{"quatro_canais", [](bytes& b) { gravar_u32(b, inicio_dimensoes(b) + 8, 4); }},
         caso_corrompido{"quadros_zero", [](bytes& b) { gravar_u32(b, inicio_dimensoes(b) + 12, 0); }},
-        caso_corrompido{"tipo_desconhecido", [](bytes& b) { b[inicio_dimensoes(b) + 16] = 99; }},
-        caso_corrompido{"tamanho_nao_confere", [](bytes& b) { b[inicio_dimensoes(b) + 17] ^= 1; }},
+        caso_corrompido{"quadro_alem_do_ultimo", [](bytes& b) { gravar_u32(b, inicio_dimensoes(b) + 16, 5); }},
+        caso_corrompido{"tipo_desconhecido", [](bytes& b) { b[inicio_dimensoes(b) + 20] = 99; }},
+        caso_corrompido{"via_desconhecida", [](bytes& b) { b[inicio_dimensoes(b) + 21] = 2; }},
+        caso_corrompido{"tamanho_nao_confere", [](bytes& b) { b[inicio_dimensoes(b) + 22] ^= 1; }},
         caso_corrompido{"bytes_depois_do_fim", [](bytes& b) { b.push_back(0); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The request: magic 8, quadro 4, length 4, path.
+bytes pedido_valido()
+{
+    const std::string p = mirevo::codificar_pedido({7, "/exames/tórax.dcm"});
+    return bytes(p.begin(), p.end());
+}
+
+mirevo::pedido_leitura interpretar_pedido(const bytes& b)
+{
+    mirevo::fonte_memoria fonte(b.data(), b.size());
+    return mirevo::interpretar_pedido(fonte);
+}
+
+TEST(pedido, ida_e_volta_preserva_quadro_e_caminho)
+{
+    const auto pedido = interpretar_pedido(pedido_valido());
+    EXPECT_EQ(pedido.quadro, 7u);
+    EXPECT_EQ(pedido.caminho, "/exames/tórax.dcm");
+}
+
+TEST(pedido, caminho_no_limite_passa)
+{
+    const std::string longo(mirevo::max_caminho_pedido, 'a');
+    const std::string p = mirevo::codificar_pedido({0, longo});
+    EXPECT_EQ(interpretar_pedido(bytes(p.begin(), p.end())).caminho, longo);
+}
+
+TEST(pedido, qualquer_truncamento_e_recusado)
+{
+    const auto completo = pedido_valido();
+    for (std::size_t n = 0; n < completo.size(); ++n) {
+        const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
+        EXPECT_THROW(interpretar_pedido(parte), mirevo::erro_pedido) << "truncado em " << n;
+    }
+}
+
+class pedido_corrompido : public testing::TestWithParam<caso_corrompido> {};
+
+TEST_P(pedido_corrompido, e_recusado)
+{
+    auto b = pedido_valido();
+    GetParam().corromper(b);
+    EXPECT_THROW(interpretar_pedido(b), mirevo::erro_pedido);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pedido, pedido_corrompido,
+    testing::Values(
+        caso_corrompido{"magica_errada", [](bytes& b) { b[7] = '2'; }},
+        caso_corrompido{"caminho_vazio", [](bytes& b) { gravar_u32(b, 12, 0); b.resize(16); }},
+        caso_corrompido{"caminho_longo_demais",
+                        [](bytes& b) {
+                            gravar_u32(b, 12, mirevo::max_caminho_pedido + 1);
+                            b.resize(16 + mirevo::max_caminho_pedido + 1, 'a');
+                        }},
+        caso_corrompido{"comprimento_enorme", [](bytes& b) { gravar_u32(b, 12, 0xFFFFFFFF); }},
+        caso_corrompido{"comprimento_maior_que_o_caminho", [](bytes& b) { gravar_u32(b, 12, std::uint32_t(b.size())); }},
+        caso_corrompido{"byte_nulo_no_caminho", [](bytes& b) { b[20] = 0; }},
+        caso_corrompido{"bytes_depois_do_fim", [](bytes& b) { b.push_back('x'); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct caso_caminho_recusado {
+    const char* nome;
+    std::string caminho;
+};
+
+void PrintTo(const caso_caminho_recusado& c, std::ostream* os) { *os << c.nome; }
+
+class caminho_recusado : public testing::TestWithParam<caso_caminho_recusado> {};
+
+TEST_P(caminho_recusado, nao_vira_pedido)
+{
+    EXPECT_THROW(mirevo::codificar_pedido({0, GetParam().caminho}), mirevo::erro_pedido);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pedido, caminho_recusado,
+    testing::Values(caso_caminho_recusado{"vazio", ""},
+                    caso_caminho_recusado{"longo_demais", std::string(mirevo::max_caminho_pedido + 1, 'a')},
+                    caso_caminho_recusado{"com_byte_nulo", std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
