@@ -1,61 +1,103 @@
-// The price of isolation: reading a large uncompressed exam through the
-// reader process and its pipe, against decoding it inside this process.
+// The price of isolation and the load budgets: reading uncompressed 16-bit
+// exams through the reader process, against decoding inside this process.
+//
+// Every isolated read is timed from the request to the spare reader, which
+// was started and given time to load its engine beforehand (as it has
+// between a user's clicks), up to what the viewer needs: the normalised
+// pixels for a load, the 250 x 250 thumbnail for a preview. The start of
+// the next spare, which the read triggers, runs during the timed part.
 
 #include "cliente_leitor.h"
 #include "decodificador.h"
 #include "fixtures_dicom.h"
 #include "normalizacao.h"
+#include "renderizador.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-const std::string& arquivo_grande()
+const std::string& arquivo(int lado)
 {
-    static const std::string caminho = [] {
+    static std::map<int, std::string> caminhos;
+    auto& caminho = caminhos[lado];
+    if (caminho.empty()) {
         const auto destino = std::filesystem::temp_directory_path()
-            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + ".dcm");
+            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + "_" + std::to_string(lado) + ".dcm");
         mirevo::testes::opcoes_fixture o;
-        o.linhas = o.colunas = 4096;
+        o.linhas = o.colunas = lado;
         mirevo::testes::escrever_dicom(destino, o);
-        std::atexit([] { std::filesystem::remove(arquivo_grande()); });
-        return destino.string();
-    }();
+        caminho = destino.string();
+        static const bool limpeza = [] {
+            std::atexit([] {
+                for (const auto& [l, c] : caminhos) std::filesystem::remove(c);
+            });
+            return true;
+        }();
+        (void)limpeza;
+    }
     return caminho;
+}
+
+void esperar_reserva(benchmark::State& estado, const mirevo::cliente_leitor& cliente)
+{
+    estado.PauseTiming();
+    cliente.preparar();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    estado.ResumeTiming();
 }
 
 void decodificacao_no_processo(benchmark::State& estado)
 {
+    const auto& caminho = arquivo(int(estado.range(0)));
     for (auto _ : estado) {
-        auto exame = mirevo::decodificar_arquivo(arquivo_grande());
-        benchmark::DoNotOptimize(exame.pixels.dados.data());
-    }
-}
-
-void leitura_isolada(benchmark::State& estado)
-{
-    const mirevo::cliente_leitor cliente(mirevo::limites_carga);
-    for (auto _ : estado) {
-        auto exame = cliente.ler(arquivo_grande());
-        benchmark::DoNotOptimize(exame.pixels.dados.data());
+        auto exame = mirevo::decodificar_arquivo(caminho);
+        benchmark::DoNotOptimize(exame.pixels.dados.size());
     }
 }
 
 // Up to a ready pixel_original, as the viewer's load needs it.
-void leitura_isolada_normalizada(benchmark::State& estado)
+void carga_isolada(benchmark::State& estado)
 {
+    const auto& caminho = arquivo(int(estado.range(0)));
     const mirevo::cliente_leitor cliente(mirevo::limites_carga);
     for (auto _ : estado) {
-        mirevo::pixels_normalizados pixels(cliente.ler(arquivo_grande()).pixels);
+        esperar_reserva(estado, cliente);
+        mirevo::pixels_normalizados pixels(cliente.ler(caminho).pixels);
         benchmark::DoNotOptimize(pixels.maximo());
+    }
+}
+
+// Without a spare: the reader started for the request, as before.
+void carga_isolada_sem_reserva(benchmark::State& estado)
+{
+    const auto& caminho = arquivo(int(estado.range(0)));
+    for (auto _ : estado) {
+        const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+        mirevo::pixels_normalizados pixels(cliente.ler(caminho).pixels);
+        benchmark::DoNotOptimize(pixels.maximo());
+    }
+}
+
+void preview_isolado(benchmark::State& estado)
+{
+    const auto& caminho = arquivo(int(estado.range(0)));
+    const mirevo::cliente_leitor cliente(mirevo::limites_preview);
+    for (auto _ : estado) {
+        esperar_reserva(estado, cliente);
+        const mirevo::pixels_normalizados pixels(cliente.ler(caminho).pixels);
+        benchmark::DoNotOptimize(mirevo::miniatura(pixels, 250).dados.data());
     }
 }
 
 } // namespace
 
-BENCHMARK(decodificacao_no_processo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
-BENCHMARK(leitura_isolada)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
-BENCHMARK(leitura_isolada_normalizada)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(decodificacao_no_processo)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(carga_isolada)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(carga_isolada_sem_reserva)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(preview_isolado)->Arg(512)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();

@@ -8,7 +8,11 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/wait.h>
@@ -126,11 +130,16 @@ void cancelamento::cancelar() noexcept
     [[maybe_unused]] const auto r = ::write(evento_, &um, sizeof um);
 }
 
-// The spare reader of one client, started ahead of need.
+// The spare reader of one client, started ahead of need, and the readers
+// that answered and still have to be reaped. A thread of its own does the
+// slow parts (starting a process, waiting for one to end) off the reads.
 class cliente_leitor::reserva {
 public:
     reserva(const std::string& executavel, const limites_leitor& limites)
-        : executavel_(executavel), limites_(limites_do_filho(limites)) {}
+        : executavel_(executavel), limites_(limites_do_filho(limites)),
+          linha_([this](std::stop_token parar) { trabalhar(parar); })
+    {
+    }
 
     // The spare, or none.
     std::unique_ptr<filho_leitor> tomar()
@@ -139,28 +148,71 @@ public:
         return std::move(pronto_);
     }
 
+    // A reader started here and now. Throws erro_leitura.
     std::unique_ptr<filho_leitor> iniciar() const
     {
         return std::make_unique<filho_leitor>(executavel_, ambiente_leitor, limites_);
     }
 
-    // Starts a new spare unless one is there. A failure is left for the
-    // next read to find and report.
-    void repor() noexcept
+    // Starts the spare in this thread unless there is one.
+    void preparar()
     {
         std::lock_guard trava(mutex_);
-        if (pronto_) return;
-        try {
-            pronto_ = iniciar();
-        } catch (const std::exception&) {
+        if (!pronto_) pronto_ = iniciar();
+    }
+
+    // Asks for a new spare, started in the background.
+    void repor()
+    {
+        {
+            std::lock_guard trava(mutex_);
+            repor_ = true;
         }
+        tarefa_.notify_one();
+    }
+
+    // A reader that was killed and now only has to be reaped.
+    void descartar(std::unique_ptr<filho_leitor> filho)
+    {
+        {
+            std::lock_guard trava(mutex_);
+            descartados_.push_back(std::move(filho));
+        }
+        tarefa_.notify_one();
     }
 
 private:
-    std::mutex mutex_;
-    std::unique_ptr<filho_leitor> pronto_;
+    void trabalhar(std::stop_token parar)
+    {
+        std::unique_lock trava(mutex_);
+        while (tarefa_.wait(trava, parar, [this] { return repor_ || !descartados_.empty(); })) {
+            auto descartados = std::move(descartados_);
+            descartados_.clear();
+            const bool repor = repor_ && !pronto_;
+            repor_ = false;
+            trava.unlock();
+            descartados.clear();  // reaps them
+            std::unique_ptr<filho_leitor> novo;
+            if (repor) {
+                // A failure is left for the next read to meet and report.
+                try {
+                    novo = iniciar();
+                } catch (const erro_leitura&) {
+                }
+            }
+            trava.lock();
+            if (novo && !pronto_) pronto_ = std::move(novo);
+        }
+    }
+
     const std::string executavel_;
     const limites_filho limites_;
+    std::mutex mutex_;
+    std::condition_variable_any tarefa_;
+    bool repor_ = false;
+    std::unique_ptr<filho_leitor> pronto_;
+    std::vector<std::unique_ptr<filho_leitor>> descartados_;
+    std::jthread linha_;  // last: it starts once everything it uses exists, and stops first
 };
 
 std::string caminho_leitor_padrao()
@@ -186,7 +238,7 @@ cliente_leitor& cliente_leitor::operator=(cliente_leitor&&) noexcept = default;
 
 void cliente_leitor::preparar() const
 {
-    if (::access(executavel_.c_str(), X_OK) == 0) reserva_->repor();
+    reserva_->preparar();
 }
 
 exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro, const cancelamento* cancelar) const
@@ -210,7 +262,12 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
         if (repetivel && !filho->vivo()) continue;
         const bool enviado = filho->enviar(pedido);
         const auto prazo = relogio::now() + limites_.tempo;
-        reserva_->repor();
+        // The next spare starts once this read is over, so that loading its
+        // engine does not compete with this reader for the processor.
+        struct repor_no_fim {
+            reserva& r;
+            ~repor_no_fim() { r.repor(); }
+        } ao_fim{*reserva_};
         if (!enviado) {
             if (repetivel) continue;
             throw erro_leitura(explicar_fim(filho->esperar(prazo)));
@@ -227,16 +284,19 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
             if (repetivel && filho->pedido_pendente()) continue;
             throw erro_leitura(explicar_fim(status));
         }
-        // A complete answer has passed every check; the child is ended and
-        // reaped before its memory is trusted, so no one else can write it.
-        filho->encerrar();
+        // A complete answer has passed every check. The child has nothing
+        // more to say; once the memory is sealed it cannot change it either,
+        // so it is reaped in the background.
+        filho->matar();
         if (resposta.via == via_pixels::memoria) {
             try {
-                resposta.exame.pixels.dados = mapear_pixels(filho->memoria(), resposta.bytes_pixels);
+                resposta.exame.pixels.dados = mapear_pixels(filho->memoria(), resposta.bytes_pixels,
+                                                              [&] { filho->encerrar(); });
             } catch (const erro_resposta&) {
                 throw erro_leitura(texto_danificado);
             }
         }
+        reserva_->descartar(std::move(filho));
         return std::move(resposta.exame);
     }
 }

@@ -164,6 +164,11 @@ std::optional<int> filho_leitor::esperar(std::chrono::steady_clock::time_point p
     return status_;
 }
 
+void filho_leitor::matar()
+{
+    if (!status_ && pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
 std::optional<int> filho_leitor::encerrar()
 {
     if (!status_ && pid_ > 0) {

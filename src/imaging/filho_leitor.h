@@ -43,6 +43,8 @@ public:
     bool pedido_pendente() const;
     // The wait status once the child has ended, or none at the deadline.
     std::optional<int> esperar(std::chrono::steady_clock::time_point prazo);
+    // Kills the child if it still runs, without waiting for its end.
+    void matar();
     // Kills the child if needed and reaps it; its wait status.
     std::optional<int> encerrar();
 

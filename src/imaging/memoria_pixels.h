@@ -1,17 +1,20 @@
 #pragma once
 // The samples the reader wrote into the memfd the viewer gave it, taken
-// without a copy: once the reader is gone, the memory is checked against
-// the length the answer declared, sealed so that it can never change again,
-// and mapped read-only.
+// without a copy: the memory is sealed so that no one, the reader included,
+// can ever change it again, then checked against the length the answer
+// declared, and mapped read-only.
 
 #include "exame.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace mirevo {
 
-// `fd` must belong to no live process but this one. Throws erro_resposta
-// if its size is not `bytes` or it cannot be sealed or mapped.
-bytes_pixels mapear_pixels(int fd, std::uint64_t bytes);
+// A reader that still maps the memory writable keeps it from being sealed:
+// `encerrar_leitor` is then called to end it, and sealing is tried again.
+// Throws erro_resposta if the size is not `bytes` or the memory cannot be
+// sealed or mapped.
+bytes_pixels mapear_pixels(int fd, std::uint64_t bytes, const std::function<void()>& encerrar_leitor);
 
 } // namespace mirevo

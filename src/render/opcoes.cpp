@@ -12,7 +12,8 @@ namespace {
 
 const char* const uso =
     "uso: mirevo_render ARQUIVO [--tela LxA] [--zoom Z] [--brilho B] [--contraste C] [--nitidez N] "
-    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png]";
+    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q]\n"
+    "  --quadro Q  lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)";
 
 [[noreturn]] void recusar(const std::string& motivo)
 {
@@ -87,6 +88,10 @@ opcoes interpretar_opcoes(int argc, char** argv)
             op.repetir = numero<int>(v, a);
             if (op.repetir < 1) recusar("--repetir precisa ser ao menos 1");
         } else if (a == "--preview") op.preview = v;
+        else if (a == "--quadro") {
+            op.quadro = numero<std::uint32_t>(v, a);
+            if (op.quadro < 1) recusar("o primeiro quadro é o 1");
+        }
         else recusar("opção desconhecida: " + std::string(a));
     }
     if (!tem_arquivo) recusar("falta o arquivo");

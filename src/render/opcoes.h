@@ -1,6 +1,7 @@
 #pragma once
 // Command line of mirevo_render.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ struct retangulo {
 
 struct opcoes {
     std::string arquivo;
+    std::uint32_t quadro = 0;          // --quadro K: frame K, 1-based; 0 = the file as the viewer opens it
     int tela_largura = 1000;
     int tela_altura = 800;
     double zoom = 1.0;

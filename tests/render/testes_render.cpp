@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -105,6 +106,23 @@ TEST_F(render, preview_grava_miniatura_e_imprime_o_paciente)
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(250, 250));
 }
 
+TEST_F(render, quadro_pedido_e_desenhado_sozinho)
+{
+    opcoes_fixture o;
+    o.quadros = 3;
+    const auto arquivo = aspas(fixture("multi.dcm", o));
+    std::vector<QImage> imagens;
+    for (const char* quadro : {"1", "2", "3"}) {
+        const auto png = (pasta / (std::string("q") + quadro + ".png")).string();
+        const auto r = executar(arquivo + " --quadro " + quadro + " --saida " + aspas(png));
+        ASSERT_EQ(r.codigo, 0) << quadro;
+        imagens.emplace_back(QString::fromStdString(png));
+    }
+    // The fixture inverts every other frame.
+    EXPECT_NE(imagens[0], imagens[1]);
+    EXPECT_EQ(imagens[0], imagens[2]);
+}
+
 TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
 {
     opcoes_fixture sem_pixels;
@@ -126,6 +144,8 @@ TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
         {"", "Erro: "},
         {arquivo_multi + " --zoom 9", "Erro: "},
         {arquivo_multi + " --opcao-estranha 1", "Erro: "},
+        {arquivo_multi + " --quadro 4", "Erro: o quadro pedido não existe\n"},
+        {arquivo_multi + " --quadro 0", "Erro: o primeiro quadro é o 1\n"},
     };
     for (const auto& c : casos) {
         const auto r = executar(c.argumentos, true);
