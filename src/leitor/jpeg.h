@@ -11,7 +11,8 @@ namespace mirevo {
 
 // For a lossy (DCT) JPEG stream with three components: true when they are
 // YCbCr, false when RGB, by the Adobe marker's transform, then the JFIF
-// marker (always YCbCr), then component identifiers 'R' 'G' 'B'. Empty when
+// marker (always YCbCr), then component identifiers 'R' 'G' 'B', then
+// sampling factors that differ between components (YCbCr). Empty when
 // the stream says none of these, and for any other stream: the declared
 // photometric interpretation then decides.
 std::optional<bool> jpeg_em_ycbcr(std::string_view fluxo);

@@ -149,7 +149,6 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
     m.linhas = g.linhas;
     m.colunas = g.colunas;
     m.canais = g.canais;
-    m.quadros = g.quadros;
     m.tipo = g.tipo;
     cores cor = cores::como_declarado;
     if (!e.encapsulado) {
@@ -179,11 +178,14 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
     ajustar_bits(m, g);
 
     const std::string& pi = g.fotometrica;
-    if (g.canais == 1 && pi == "PALETTE COLOR") return aplicar_paleta(m, ds);
-    if (cor == cores::ybr || (cor == cores::como_declarado && g.canais == 3 && (pi == "YBR_FULL" || pi == "YBR_FULL_422")))
+    if (g.canais == 1 && pi == "PALETTE COLOR") m = aplicar_paleta(m, ds);
+    else if (cor == cores::ybr || (cor == cores::como_declarado && g.canais == 3 && (pi == "YBR_FULL" || pi == "YBR_FULL_422")))
         ybr_para_rgb(m, static_cast<int>(g.armazenados), false);
     else if (cor == cores::como_declarado && g.canais == 3 && (pi == "YBR_PARTIAL_422" || pi == "YBR_PARTIAL_420"))
         ybr_para_rgb(m, static_cast<int>(g.armazenados), true);
+    // The samples are one frame; the count tells the viewer how many the
+    // file holds.
+    m.quadros = g.quadros;
     return m;
 }
 
