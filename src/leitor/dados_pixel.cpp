@@ -85,8 +85,11 @@ elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe
     if (!sintaxe.isExplicitVR()) {
         ler_exato(fluxo, b, 4);
         e.comprimento = u32(b, grande);
+        e.unidade_troca = 0;
     } else {
         ler_exato(fluxo, b, 4);
+        const std::string_view vr(reinterpret_cast<const char*>(b), 2);
+        e.unidade_troca = vr == "OW" ? 2 : vr == "OF" || vr == "OL" ? 4 : vr == "OD" || vr == "OV" ? 8 : 1;
         if (vr_de_comprimento_longo(b)) {
             ler_exato(fluxo, b + 4, 4);
             e.comprimento = u32(b + 4, grande);
@@ -131,7 +134,7 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
         }
         return amostras;
     }
-    const std::size_t largura = g.alocados / 8;
+    const std::size_t largura = e.unidade_troca == 0 ? g.alocados / 8 : e.unidade_troca;
     if (sintaxe.getByteOrder() == EBO_BigEndian && largura > 1)
         for (std::size_t i = 0; i + largura <= bruto.size(); i += largura)
             std::reverse(bruto.begin() + static_cast<std::ptrdiff_t>(i),

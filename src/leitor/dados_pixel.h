@@ -17,6 +17,10 @@ struct elemento_pixel {
     std::uint16_t elemento = 0;   // 0x0008, 0x0009 or 0x0010 in group 0x7FE0
     std::uint32_t comprimento = 0;
     bool encapsulado = false;     // undefined length: fragments follow
+    // Bytes swapped as one unit in big endian data: the value
+    // representation's word (2 for OW even with 32-bit samples, as writers
+    // do), or the sample size when the VR is implicit.
+    unsigned unidade_troca = 1;
 };
 
 // Reads the header of the element at the stream's position. Throws
