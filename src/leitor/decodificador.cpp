@@ -15,7 +15,9 @@
 #include <dcmtk/dcmjpls/djdecode.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 namespace mirevo {
 
@@ -36,13 +38,17 @@ std::string sintaxe_declarada(DcmFileFormat& ff)
     return s;
 }
 
-// A parse that stopped short: a file that never was DICOM, or one damaged
-// (or cut) before its pixels.
-[[noreturn]] void explicar_falha(const arquivo_dicom& arquivo, DcmDataset& ds, DcmInputStream& fluxo)
+// A file without the preamble is taken for DICOM only when it parses and
+// holds at least one element the dictionary knows.
+bool parece_dicom(const arquivo_dicom& arquivo, DcmDataset& ds, bool lido)
 {
-    if (!tem_preambulo_dicom(arquivo) && ds.card() == 0) throw erro_leitura("o arquivo não é um DICOM válido");
-    if (fluxo.eos()) throw erro_leitura("o arquivo está incompleto");
-    throw erro_leitura("o arquivo está danificado");
+    if (tem_preambulo_dicom(arquivo)) return true;
+    if (!lido) return false;
+    for (unsigned long i = 0; i < ds.card(); ++i) {
+        DcmTag tag = ds.getElement(i)->getTag();
+        if (!tag.isPrivate() && std::strcmp(tag.getTagName(), DcmTag_ERROR_TagName) != 0) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -83,8 +89,9 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
     const OFCondition lido = ff.readUntilTag(fluxo, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, DCM_FloatPixelData);
     ff.transferEnd();
     DcmDataset& ds = *ff.getDataset();
-    if (lido.bad()) explicar_falha(arquivo, ds, fluxo);
-    if (!tem_preambulo_dicom(arquivo) && ds.card() == 0) throw erro_leitura("o arquivo não é um DICOM válido");
+    if (!parece_dicom(arquivo, ds, lido.good())) throw erro_leitura("o arquivo não é um DICOM válido");
+    // Damaged (or cut) before the pixels.
+    if (lido.bad()) throw erro_leitura(fluxo.eos() ? "o arquivo está incompleto" : "o arquivo está danificado");
 
     OFString texto_conjunto;
     ds.findAndGetOFStringArray(DCM_SpecificCharacterSet, texto_conjunto);

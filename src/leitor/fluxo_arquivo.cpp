@@ -22,7 +22,7 @@ constexpr std::size_t tamanho_janela = 256 * 1024;
 // bytes at a time (a tag it has peeked at).
 constexpr std::size_t reserva_putback = 4096;
 // No real deflated data set inflates this far; a crafted one stops here.
-constexpr std::uint64_t maximo_inflado = 1ull << 32;
+constexpr std::uint64_t maximo_inflado = limites_protocolo{}.max_pixels_bytes + limites_protocolo{}.max_texto_total;
 
 class fabrica_arquivo final : public DcmInputStreamFactory {
 public:
