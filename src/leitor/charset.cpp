@@ -10,10 +10,6 @@
 
 namespace mirevo {
 
-namespace {
-
-constexpr std::string_view substituto = "\xEF\xBF\xBD";  // U+FFFD
-
 // A character set that DICOM may put in G1 (the bytes 0x80 and above), or
 // that serves a whole value without code extensions.
 struct conjunto_g1 {
@@ -23,6 +19,10 @@ struct conjunto_g1 {
     const char* iconv;
     bool katakana = false;        // JIS X 0201: each byte travels as EUC-JP
 };
+
+namespace {
+
+constexpr std::string_view substituto = "\xEF\xBF\xBD";  // U+FFFD
 
 constexpr conjunto_g1 conjuntos_g1[] = {
     {"ISO_IR 100", "ISO 2022 IR 100", "\x1b-A", "ISO-8859-1"},
@@ -48,8 +48,6 @@ constexpr conjunto_g1 latin1 = conjuntos_g1[0];
 
 // G0 holds ASCII (or JIS X 0201 Romaji, read as ASCII) or one of the
 // Japanese two-byte sets, which travel as EUC-JP.
-enum class g0 { ascii, jis_x0208, jis_x0212 };
-
 struct designacao_g0 {
     std::string_view termo_2022;
     std::string_view escape;
@@ -248,19 +246,23 @@ std::size_t aplicar_escape(std::string_view resto, estado& e)
 
 } // namespace
 
-std::string texto_para_utf8(std::string_view bytes, std::string_view conjunto_especifico)
+conjunto_caracteres::conjunto_caracteres(std::string_view conjunto_especifico)
+    : g0_inicial_(g0::ascii), g1_inicial_(&latin1)
 {
     const auto termos = valores(conjunto_especifico);
-    estado inicial;
-    bool extensoes = false;
-    for (const auto& t : termos) extensoes = extensoes || t.rfind("ISO 2022", 0) == 0;
+    for (const auto& t : termos) extensoes_ = extensoes_ || t.rfind("ISO 2022", 0) == 0;
     const std::string_view primeiro = termos.front();
     for (const auto& c : conjuntos_g1)
         if ((!c.termo.empty() && c.termo == primeiro) || (!c.termo_2022.empty() && c.termo_2022 == primeiro))
-            inicial.g1_atual = &c;
+            g1_inicial_ = &c;
     for (const auto& d : designacoes_g0)
-        if (!d.termo_2022.empty() && d.termo_2022 == primeiro) inicial.g0_atual = d.conjunto;
+        if (!d.termo_2022.empty() && d.termo_2022 == primeiro) g0_inicial_ = d.conjunto;
+}
 
+std::string conjunto_caracteres::para_utf8(std::string_view bytes) const
+{
+    const estado inicial{g0_inicial_, g1_inicial_};
+    const bool extensoes = extensoes_;
     estado e = inicial;
     montador m;
     std::size_t i = 0;
@@ -295,6 +297,11 @@ std::string texto_para_utf8(std::string_view bytes, std::string_view conjunto_es
         }
     }
     return m.terminar();
+}
+
+std::string texto_para_utf8(std::string_view bytes, std::string_view conjunto_especifico)
+{
+    return conjunto_caracteres(conjunto_especifico).para_utf8(bytes);
 }
 
 void abrir_conversores()

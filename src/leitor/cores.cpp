@@ -2,6 +2,10 @@
 
 #include "protocolo_leitor.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcelem.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,39 +44,55 @@ struct tabela_paleta {
     std::vector<std::uint16_t> entradas;
 };
 
-std::uint16_t ler_u16(const gdcm::DataSet& ds, const gdcm::Tag& tag, std::size_t indice)
+[[noreturn]] void paleta_ausente()
 {
-    const gdcm::ByteValue* bv = ds.FindDataElement(tag) ? ds.GetDataElement(tag).GetByteValue() : nullptr;
-    if (bv == nullptr || bv->GetLength() < 2 * (indice + 1))
-        throw erro_leitura("a paleta de cores da imagem está ausente ou incompleta");
-    std::uint16_t v;
-    std::memcpy(&v, bv->GetPointer() + 2 * indice, 2);
+    throw erro_leitura("o arquivo está danificado: a paleta de cores está ausente ou incompleta");
+}
+
+// The descriptor's three values; its VR is US or SS by the pixel
+// representation, and only the bits matter.
+std::array<std::uint16_t, 3> ler_descritor(DcmDataset& ds, const DcmTagKey& tag)
+{
+    DcmElement* e = nullptr;
+    if (ds.findAndGetElement(tag, e).bad() || e == nullptr || e->getLength() < 6) paleta_ausente();
+    std::array<std::uint16_t, 3> v{};
+    for (unsigned long i = 0; i < 3; ++i) {
+        Uint16 u = 0;
+        Sint16 s = 0;
+        if (e->getUint16(u, i).good()) v[i] = u;
+        else if (e->getSint16(s, i).good()) v[i] = static_cast<std::uint16_t>(s);
+        else paleta_ausente();
+    }
     return v;
 }
 
-tabela_paleta ler_tabela(const gdcm::DataSet& ds, std::uint16_t elemento, bool indices_com_sinal)
+tabela_paleta ler_tabela(DcmDataset& ds, std::uint16_t elemento, bool indices_com_sinal)
 {
-    const gdcm::Tag descritor(0x0028, static_cast<std::uint16_t>(0x1101 + elemento));
-    const gdcm::Tag dados(0x0028, static_cast<std::uint16_t>(0x1201 + elemento));
+    const DcmTagKey descritor(0x0028, static_cast<std::uint16_t>(0x1101 + elemento));
+    const DcmTagKey dados(0x0028, static_cast<std::uint16_t>(0x1201 + elemento));
     tabela_paleta t;
-    const std::uint16_t n_bruto = ler_u16(ds, descritor, 0);
-    const std::size_t n = n_bruto == 0 ? 65536 : n_bruto;
-    const std::uint16_t primeiro = ler_u16(ds, descritor, 1);
-    t.primeiro = indices_com_sinal ? std::int64_t(std::int16_t(primeiro)) : std::int64_t(primeiro);
-    t.bits = ler_u16(ds, descritor, 2) <= 8 ? 8 : 16;
-    const gdcm::ByteValue* bv = ds.FindDataElement(dados) ? ds.GetDataElement(dados).GetByteValue() : nullptr;
-    if (bv == nullptr) throw erro_leitura("a paleta de cores da imagem está ausente ou incompleta");
-    const auto* b = reinterpret_cast<const unsigned char*>(bv->GetPointer());
-    const std::size_t tamanho = bv->GetLength();
+    const auto d = ler_descritor(ds, descritor);
+    const std::size_t n = d[0] == 0 ? 65536 : d[0];
+    t.primeiro = indices_com_sinal ? std::int64_t(std::int16_t(d[1])) : std::int64_t(d[1]);
+    t.bits = d[2] <= 8 ? 8 : 16;
+    DcmElement* e = nullptr;
+    Uint16* palavras = nullptr;
+    if (ds.findAndGetElement(dados, e).bad() || e == nullptr || e->getLength() > 2 * 65536
+        || e->getUint16Array(palavras).bad() || palavras == nullptr)
+        paleta_ausente();
+    const std::size_t tamanho = e->getLength();
+    // DCMTK keeps OW words in the machine's order; 8-bit entries packed two
+    // to a word are read back as the bytes of the little-endian words.
+    const auto* b = reinterpret_cast<const unsigned char*>(palavras);
     t.entradas.resize(n);
     if (t.bits == 16 || tamanho >= 2 * n) {
-        if (tamanho < 2 * n) throw erro_leitura("a paleta de cores da imagem está ausente ou incompleta");
-        for (std::size_t i = 0; i < n; ++i) t.entradas[i] = std::uint16_t(b[2 * i] | b[2 * i + 1] << 8);
+        if (tamanho < 2 * n) paleta_ausente();
+        for (std::size_t i = 0; i < n; ++i) t.entradas[i] = palavras[i];
         // Some writers put 8-bit entries in the high byte of 16-bit words.
         if (t.bits == 8)
-            for (auto& e : t.entradas) e = e > 255 ? std::uint16_t(e >> 8) : e;
+            for (auto& e8 : t.entradas) e8 = e8 > 255 ? std::uint16_t(e8 >> 8) : e8;
     } else {
-        if (tamanho < n) throw erro_leitura("a paleta de cores da imagem está ausente ou incompleta");
+        if (tamanho < n) paleta_ausente();
         for (std::size_t i = 0; i < n; ++i) t.entradas[i] = b[i];
     }
     return t;
@@ -99,7 +119,7 @@ void ybr_para_rgb(matriz_pixels& m, int bits, bool faixa_parcial)
 {
     if (m.tipo == tipo_amostra::u8) ybr_tipado<std::uint8_t>(m, std::min(bits, 8), faixa_parcial);
     else if (m.tipo == tipo_amostra::u16) ybr_tipado<std::uint16_t>(m, std::min(bits, 16), faixa_parcial);
-    else throw erro_leitura("cores YBR só são aceitas com amostras de 8 ou 16 bits sem sinal");
+    else throw erro_leitura("o arquivo está danificado: cores YBR com amostras que não são de 8 ou 16 bits sem sinal");
 }
 
 void expandir_422(matriz_pixels& m)
@@ -117,7 +137,7 @@ void expandir_422(matriz_pixels& m)
     m.dados = std::move(saida);
 }
 
-matriz_pixels aplicar_paleta(const matriz_pixels& indices, const gdcm::DataSet& ds)
+matriz_pixels aplicar_paleta(const matriz_pixels& indices, DcmDataset& ds)
 {
     const bool com_sinal = indices.tipo == tipo_amostra::i8 || indices.tipo == tipo_amostra::i16
         || indices.tipo == tipo_amostra::i32;

@@ -3,7 +3,7 @@
 
 #include "exame.h"
 
-#include <gdcmDataSet.h>
+class DcmDataset;
 
 namespace mirevo {
 
@@ -16,8 +16,10 @@ void ybr_para_rgb(matriz_pixels& m, int bits, bool faixa_parcial);
 void expandir_422(matriz_pixels& m);
 
 // Palette indices (one channel) to the RGB entries of the data set's
-// palette; 16-bit palettes give 16-bit samples. Throws erro_leitura when the
+// palette, at the palette's own depth: 8-bit entries give 8-bit samples,
+// 16-bit entries 16-bit samples. Indices are taken from the descriptor's
+// first mapped value; those outside the palette get its first or last entry. Throws erro_leitura when the
 // palette is missing or malformed.
-matriz_pixels aplicar_paleta(const matriz_pixels& indices, const gdcm::DataSet& ds);
+matriz_pixels aplicar_paleta(const matriz_pixels& indices, DcmDataset& ds);
 
 } // namespace mirevo

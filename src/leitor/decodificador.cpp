@@ -1,137 +1,114 @@
 #include "decodificador.h"
 
+#include "charset.h"
 #include "elementos.h"
-#include "j2k.h"
 #include "pixels.h"
 #include "protocolo_leitor.h"
 
-#include <gdcmImageReader.h>
-#include <gdcmSequenceOfFragments.h>
-#include <gdcmTrace.h>
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcdict.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcrledrg.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+#include <dcmtk/dcmjpls/djdecode.h>
+#include <dcmtk/oflog/oflog.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
 
 namespace mirevo {
 
 namespace {
 
-// GDCM accepts a file that ends inside uncompressed Pixel Data, makes up the
-// missing bytes and only says so in a warning; its warnings are therefore
-// kept off the console and read here.
-std::ostringstream& avisos_gdcm()
+bool tem_preambulo_dicom(const arquivo_dicom& arquivo)
 {
-    static std::ostringstream avisos;
-    return avisos;
+    char bytes[4] = {};
+    return ::pread(arquivo.descritor(), bytes, 4, 128) == 4 && std::string_view(bytes, 4) == "DICM";
 }
 
-void desviar_mensagens_gdcm()
+std::string sintaxe_declarada(DcmFileFormat& ff)
 {
-    gdcm::Trace::SetDebug(false);
-    gdcm::Trace::SetError(false);
-    gdcm::Trace::SetWarningStream(avisos_gdcm());
-    gdcm::Trace::SetWarning(true);
-    avisos_gdcm().str({});
+    OFString uid;
+    if (ff.getMetaInfo() == nullptr || ff.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, uid).bad()) return {};
+    std::string s = uid.c_str();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
 }
 
-void voltar_ao_inicio(std::istream& entrada)
+// A file without the preamble is taken for DICOM only when it parses and
+// holds at least one element the dictionary knows.
+bool parece_dicom(const arquivo_dicom& arquivo, DcmDataset& ds, bool lido)
 {
-    entrada.clear();
-    entrada.seekg(0);
-}
-
-bool tem_preambulo_dicom(std::istream& entrada)
-{
-    voltar_ao_inicio(entrada);
-    char bytes[132] = {};
-    return entrada.read(bytes, sizeof bytes) && std::string_view(bytes + 128, 4) == "DICM";
-}
-
-// GDCM's image reader fails alike for a damaged file and for a valid one
-// without a picture. It builds the image only once the whole data set has
-// parsed, so reaching that step tells them apart without parsing again,
-// which for a file with a lying length would double a costly read.
-// It is also the last moment to refuse what would cost the decoder minutes.
-class leitor_de_imagem : public gdcm::ImageReader {
-public:
-    bool data_set_completo() const { return completo_; }
-    bool recusado() const { return recusado_; }
-
-protected:
-    bool ReadImage(const gdcm::MediaStorage& ms) override
-    {
-        completo_ = true;
-        recusado_ = ladrilhos_abusivos(GetFile().GetDataSet());
-        return !recusado_ && gdcm::ImageReader::ReadImage(ms);
+    if (tem_preambulo_dicom(arquivo)) return true;
+    if (!lido) return false;
+    for (unsigned long i = 0; i < ds.card(); ++i) {
+        DcmTag tag = ds.getElement(i)->getTag();
+        if (!tag.isPrivate() && std::strcmp(tag.getTagName(), DcmTag_ERROR_TagName) != 0) return true;
     }
-    bool ReadACRNEMAImage() override
-    {
-        completo_ = true;
-        return gdcm::ImageReader::ReadACRNEMAImage();
-    }
-
-private:
-    static bool ladrilhos_abusivos(const gdcm::DataSet& ds)
-    {
-        const gdcm::Tag pixels(0x7fe0, 0x0010);
-        if (!ds.FindDataElement(pixels)) return false;
-        const gdcm::SequenceOfFragments* fragmentos = ds.GetDataElement(pixels).GetSequenceOfFragments();
-        if (fragmentos == nullptr || fragmentos->GetNumberOfFragments() == 0) return false;
-        const gdcm::ByteValue* bv = fragmentos->GetFragment(0).GetByteValue();
-        return bv != nullptr && bv->GetPointer() != nullptr
-            && j2k_com_ladrilhos_abusivos(std::string_view(bv->GetPointer(), bv->GetLength()));
-    }
-
-    bool completo_ = false;
-    bool recusado_ = false;
-};
-
-[[noreturn]] void explicar_falha(const leitor_de_imagem& leitor, std::istream& entrada)
-{
-    if (leitor.recusado()) throw erro_leitura("a imagem JPEG 2000 declara ladrilhos demais");
-    const gdcm::DataSet& ds = leitor.GetFile().GetDataSet();
-    const bool tem_pixels = ds.FindDataElement(gdcm::Tag(0x7fe0, 0x0010));
-    if (!leitor.data_set_completo() && (tem_pixels || ds.IsEmpty())) {
-        if (tem_preambulo_dicom(entrada)) throw erro_leitura("o arquivo DICOM está incompleto ou corrompido");
-        throw erro_leitura("o arquivo não é um DICOM válido");
-    }
-    if (!tem_pixels) throw erro_leitura("o arquivo não contém dados de pixel");
-    throw erro_decodificacao(leitor.GetFile().GetHeader().GetDataSetTransferSyntax());
+    return false;
 }
 
 } // namespace
 
-std::ifstream abrir_arquivo_dicom(const std::string& caminho)
+void preparar_motor()
 {
-    std::error_code erro;
-    if (!std::filesystem::is_regular_file(caminho, erro))
-        throw erro_leitura("o arquivo não existe ou não é um arquivo comum");
-    std::ifstream arquivo(caminho, std::ios::binary);
-    if (!arquivo) throw erro_leitura("não foi possível abrir o arquivo");
-    return arquivo;
+    static std::once_flag feito;
+    std::call_once(feito, [] {
+        // Nothing may be written once the reader is locked, and DCMTK's
+        // warnings about odd files would go to stderr.
+        OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+        if (!dcmDataDict.isDictionaryLoaded())
+            throw erro_leitura("não foi possível carregar o dicionário de dados DICOM");
+        // Colour is left as coded: the reader decides from the stream and
+        // the declaration, and converts once.
+        DJDecoderRegistration::registerCodecs(EDC_never, EUC_never);
+        DJLSDecoderRegistration::registerCodecs();
+        DcmRLEDecoderRegistration::registerCodecs();
+        // Files whose data set is not encoded as their meta group says.
+        dcmAutoDetectDatasetXfer.set(OFTrue);
+    });
+    // Character set modules are loaded from disk on first use, per thread.
+    abrir_conversores();
 }
 
-exame_lido decodificar(std::istream& entrada)
+arquivo_dicom abrir_arquivo_dicom(const std::string& caminho)
 {
-    desviar_mensagens_gdcm();
-    leitor_de_imagem leitor;
-    leitor.SetStream(entrada);
-    if (!leitor.Read()) explicar_falha(leitor, entrada);
+    return arquivo_dicom(caminho);
+}
 
-    if (avisos_gdcm().str().find("Incomplete Pixel Data") != std::string::npos)
-        throw erro_leitura("os dados de pixel estão incompletos (arquivo truncado)");
+exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
+{
+    fluxo_arquivo fluxo(arquivo.descritor(), arquivo.tamanho());
+    DcmFileFormat ff;
+    ff.transferInit();
+    // Parsing stops before the pixels: only the requested frame is read
+    // from them, by the pixel reader.
+    const OFCondition lido = ff.readUntilTag(fluxo, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, DCM_FloatPixelData);
+    ff.transferEnd();
+    DcmDataset& ds = *ff.getDataset();
+    if (!parece_dicom(arquivo, ds, lido.good())) throw erro_leitura("o arquivo não é um DICOM válido");
+    // Damaged (or cut) before the pixels.
+    if (lido.bad()) throw erro_leitura(fluxo.eos() ? "o arquivo está incompleto" : "o arquivo está danificado");
+
+    OFString texto_conjunto;
+    ds.findAndGetOFStringArray(DCM_SpecificCharacterSet, texto_conjunto);
+    const conjunto_caracteres conjunto(std::string_view(texto_conjunto.c_str(), texto_conjunto.size()));
 
     exame_lido exame;
-    exame.ds = ler_elementos(leitor.GetFile());
-    exame.pixels = decodificar_pixels(leitor.GetImage(), leitor.GetFile().GetDataSet());
+    exame.ds = ler_elementos(ds, conjunto);
+    const bool inflando = DcmXfer(ds.getOriginalXfer()).getStreamCompression() != ESC_none;
+    exame.pixels = decodificar_quadro(ds, sintaxe_declarada(ff), fluxo, quadro, !inflando);
     return exame;
 }
 
-exame_lido decodificar_arquivo(const std::string& caminho)
+exame_lido decodificar_arquivo(const std::string& caminho, std::uint32_t quadro)
 {
-    std::ifstream arquivo = abrir_arquivo_dicom(caminho);
-    return decodificar(arquivo);
+    preparar_motor();
+    arquivo_dicom arquivo = abrir_arquivo_dicom(caminho);
+    return decodificar(arquivo, quadro);
 }
 
 } // namespace mirevo

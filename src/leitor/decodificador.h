@@ -1,23 +1,31 @@
 #pragma once
-// One DICOM file read into an exam: its elements as text and its decoded
-// pixels. This is what mirevo_leitor runs in its own process.
+// One DICOM file read into an exam: its elements as text and one decoded
+// frame. This is what mirevo_leitor runs in its own process, with DCMTK
+// and OpenJPEG.
 
 #include "exame.h"
+#include "fluxo_arquivo.h"
 
-#include <fstream>
-#include <istream>
+#include <cstdint>
 #include <string>
 
 namespace mirevo {
 
-// Opens a regular file for decoding; the reader does this before it locks
-// itself away from the file system. Throws erro_leitura.
-std::ifstream abrir_arquivo_dicom(const std::string& caminho);
+// Loads the data dictionary, registers the codecs, silences DCMTK's log and
+// opens every character-set converter: all that needs the file system,
+// done once, before a request arrives. Throws erro_leitura.
+void preparar_motor();
 
-// Decodes the whole stream, which must be seekable (a file or memory).
-// Throws erro_leitura with a Brazilian Portuguese text for the user.
-exame_lido decodificar(std::istream& entrada);
+// Opens a regular file before the reader locks itself away from the file
+// system; its size is taken now. Throws erro_leitura.
+arquivo_dicom abrir_arquivo_dicom(const std::string& caminho);
 
-exame_lido decodificar_arquivo(const std::string& caminho);
+// Parses the file and decodes frame `quadro` (0-based) only: stored values,
+// colour as interleaved RGB. Throws erro_leitura with the sentence the user
+// sees.
+exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro);
+
+// Open and decode, for tests and fuzzing.
+exame_lido decodificar_arquivo(const std::string& caminho, std::uint32_t quadro = 0);
 
 } // namespace mirevo

@@ -1,12 +1,11 @@
 #include "elementos.h"
 
-#include "charset.h"
 #include "protocolo_leitor.h"
 
-#include <gdcmDataSetHelper.h>
-#include <gdcmDict.h>
-#include <gdcmDicts.h>
-#include <gdcmGlobal.h>
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcelem.h>
+#include <dcmtk/dcmdata/dctag.h>
 
 #include <charconv>
 #include <cstdint>
@@ -17,26 +16,32 @@ namespace mirevo {
 
 namespace {
 
-bool texto_com_repertorio(gdcm::VR vr)
+bool texto_com_repertorio(DcmEVR vr)
 {
-    return vr == gdcm::VR::PN || vr == gdcm::VR::LO || vr == gdcm::VR::SH || vr == gdcm::VR::LT
-        || vr == gdcm::VR::ST || vr == gdcm::VR::UT || vr == gdcm::VR::UC;
+    return vr == EVR_PN || vr == EVR_LO || vr == EVR_SH || vr == EVR_LT || vr == EVR_ST || vr == EVR_UT
+        || vr == EVR_UC;
 }
 
-bool valor_unico(gdcm::VR vr)
+bool valor_unico(DcmEVR vr)
 {
-    return vr == gdcm::VR::LT || vr == gdcm::VR::ST || vr == gdcm::VR::UT || vr == gdcm::VR::UR;
+    return vr == EVR_LT || vr == EVR_ST || vr == EVR_UT || vr == EVR_UR;
 }
 
-bool ignorado(gdcm::VR vr)
+bool texto(DcmEVR vr)
 {
-    return vr == gdcm::VR::SQ || vr == gdcm::VR::UN || vr == gdcm::VR::INVALID
-        || (vr & (gdcm::VR::OB | gdcm::VR::OW | gdcm::VR::OF | gdcm::VR::OD | gdcm::VR::OL | gdcm::VR::OV));
+    switch (vr) {
+    case EVR_AE: case EVR_AS: case EVR_CS: case EVR_DA: case EVR_DS: case EVR_DT: case EVR_IS:
+    case EVR_LO: case EVR_LT: case EVR_PN: case EVR_SH: case EVR_ST: case EVR_TM: case EVR_UC:
+    case EVR_UI: case EVR_UR: case EVR_UT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // DICOM pads values with trailing spaces (NULs for UIDs); leading spaces
 // carry no meaning either, except in free text and names.
-std::string aparar_valores(std::string_view texto, gdcm::VR vr)
+std::string aparar_valores(std::string_view valor, DcmEVR vr)
 {
     const bool aparar_inicio = !texto_com_repertorio(vr);
     auto aparar = [&](std::string_view v) {
@@ -44,97 +49,99 @@ std::string aparar_valores(std::string_view texto, gdcm::VR vr)
         while (aparar_inicio && !v.empty() && v.front() == ' ') v.remove_prefix(1);
         return v;
     };
-    if (valor_unico(vr)) return std::string(aparar(texto));
+    if (valor_unico(vr)) return std::string(aparar(valor));
     std::string saida;
     for (;;) {
-        const auto barra = texto.find('\\');
-        saida.append(aparar(texto.substr(0, barra)));
+        const auto barra = valor.find('\\');
+        saida.append(aparar(valor.substr(0, barra)));
         if (barra == std::string_view::npos) return saida;
         saida.push_back('\\');
-        texto.remove_prefix(barra + 1);
+        valor.remove_prefix(barra + 1);
     }
 }
 
 template <typename T>
-void anexar_numeros(std::string& saida, const char* dados, std::size_t tamanho)
+void anexar_numeros(std::string& saida, const T* valores, std::size_t n)
 {
-    for (std::size_t i = 0; i + sizeof(T) <= tamanho; i += sizeof(T)) {
-        T v;
-        std::memcpy(&v, dados + i, sizeof(T));
+    for (std::size_t i = 0; i < n; ++i) {
         if (!saida.empty()) saida.push_back('\\');
-        char texto[64];
-        const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, v);
-        if (erro == std::errc()) saida.append(texto, fim);
+        char numero[64];
+        const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, valores[i]);
+        if (erro == std::errc()) saida.append(numero, fim);
     }
 }
 
 // Attribute tags are written as DICOM's JSON form does: eight hex digits.
-void anexar_tags(std::string& saida, const char* dados, std::size_t tamanho)
+void anexar_tags(std::string& saida, const Uint16* pares, std::size_t n)
 {
-    for (std::size_t i = 0; i + 4 <= tamanho; i += 4) {
-        std::uint16_t grupo, elemento;
-        std::memcpy(&grupo, dados + i, 2);
-        std::memcpy(&elemento, dados + i + 2, 2);
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
         if (!saida.empty()) saida.push_back('\\');
-        char texto[16];
-        std::snprintf(texto, sizeof texto, "%04X%04X", unsigned(grupo), unsigned(elemento));
-        saida.append(texto);
+        char numero[16];
+        std::snprintf(numero, sizeof numero, "%04X%04X", unsigned(pares[i]), unsigned(pares[i + 1]));
+        saida.append(numero);
     }
 }
 
-std::string texto_binario(gdcm::VR vr, const char* dados, std::size_t tamanho)
+template <typename T, typename F>
+std::string numeros(DcmElement& e, F obter)
 {
+    T* valores = nullptr;
     std::string saida;
-    switch (vr) {
-    case gdcm::VR::US: anexar_numeros<std::uint16_t>(saida, dados, tamanho); break;
-    case gdcm::VR::SS: anexar_numeros<std::int16_t>(saida, dados, tamanho); break;
-    case gdcm::VR::UL: anexar_numeros<std::uint32_t>(saida, dados, tamanho); break;
-    case gdcm::VR::SL: anexar_numeros<std::int32_t>(saida, dados, tamanho); break;
-    case gdcm::VR::UV: anexar_numeros<std::uint64_t>(saida, dados, tamanho); break;
-    case gdcm::VR::SV: anexar_numeros<std::int64_t>(saida, dados, tamanho); break;
-    case gdcm::VR::FL: anexar_numeros<float>(saida, dados, tamanho); break;
-    case gdcm::VR::FD: anexar_numeros<double>(saida, dados, tamanho); break;
-    case gdcm::VR::AT: anexar_tags(saida, dados, tamanho); break;
-    default: break;
-    }
+    if ((e.*obter)(valores).good() && valores != nullptr) anexar_numeros(saida, valores, e.getLength() / sizeof(T));
     return saida;
 }
 
-std::string_view bytes_de(const gdcm::DataElement& de)
+// Binary numbers in decimal; an empty optional for a VR that is skipped.
+bool texto_binario(DcmElement& e, DcmEVR vr, std::string& saida)
 {
-    const gdcm::ByteValue* bv = de.GetByteValue();
-    if (bv == nullptr || bv->GetPointer() == nullptr) return {};
-    return {bv->GetPointer(), bv->GetLength()};
+    switch (vr) {
+    case EVR_US: case EVR_xs: saida = numeros<Uint16>(e, &DcmElement::getUint16Array); return true;
+    case EVR_SS: saida = numeros<Sint16>(e, &DcmElement::getSint16Array); return true;
+    case EVR_UL: case EVR_up: saida = numeros<Uint32>(e, &DcmElement::getUint32Array); return true;
+    case EVR_SL: saida = numeros<Sint32>(e, &DcmElement::getSint32Array); return true;
+    case EVR_UV: saida = numeros<Uint64>(e, &DcmElement::getUint64Array); return true;
+    case EVR_SV: saida = numeros<Sint64>(e, &DcmElement::getSint64Array); return true;
+    case EVR_FL: saida = numeros<Float32>(e, &DcmElement::getFloat32Array); return true;
+    case EVR_FD: saida = numeros<Float64>(e, &DcmElement::getFloat64Array); return true;
+    case EVR_AT: {
+        Uint16* pares = nullptr;
+        if (e.getUint16Array(pares).good() && pares != nullptr) anexar_tags(saida, pares, e.getLength() / 2);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-conjunto_exame ler_elementos(const gdcm::File& arquivo)
+conjunto_exame ler_elementos(DcmDataset& ds, const conjunto_caracteres& conjunto)
 {
-    const gdcm::DataSet& ds = arquivo.GetDataSet();
-    const gdcm::Dicts& dicionarios = gdcm::Global::GetInstance().GetDicts();
-    const gdcm::Tag tag_conjunto(0x0008, 0x0005);
-    const std::string_view conjunto = ds.FindDataElement(tag_conjunto) ? bytes_de(ds.GetDataElement(tag_conjunto))
-                                                                         : std::string_view{};
     const std::size_t maximo_valor = limites_protocolo{}.max_valor;
-
+    const conjunto_caracteres sem_repertorio("");
     conjunto_exame saida;
-    for (const gdcm::DataElement& de : ds.GetDES()) {
-        const gdcm::Tag& tag = de.GetTag();
-        if (tag.IsPrivate() || tag.IsGroupLength() || tag == gdcm::Tag(0x7fe0, 0x0010)) continue;
-        const char* palavra = dicionarios.GetDictEntry(tag).GetKeyword();
-        if (palavra == nullptr || *palavra == '\0') continue;
-        const gdcm::VR vr = gdcm::DataSetHelper::ComputeVR(arquivo, ds, tag);
-        if (ignorado(vr)) continue;
-
-        const std::string_view bytes = bytes_de(de);
-        std::string valor;
-        if (vr & gdcm::VR::VRBINARY)
-            valor = texto_binario(vr, bytes.data(), bytes.size());
-        else
-            valor = aparar_valores(texto_para_utf8(bytes, texto_com_repertorio(vr) ? conjunto : std::string_view{}), vr);
+    for (unsigned long i = 0; i < ds.card(); ++i) {
+        DcmElement* e = ds.getElement(i);
+        if (e == nullptr) continue;
+        DcmTag tag = e->getTag();
+        if (tag.isPrivate() || tag.getElement() == 0 || tag.getGroup() == 0x7fe0) continue;
         // The viewer refuses an answer with an oversized value; such an
-        // element is of no use on screen anyway.
+        // element is of no use on screen anyway, and is never loaded.
+        if (e->getLength() > maximo_valor) continue;
+        const char* palavra = tag.getTagName();
+        if (palavra == nullptr || *palavra == '\0' || std::strcmp(palavra, DcmTag_ERROR_TagName) == 0) continue;
+        const DcmEVR vr = e->ident();
+
+        std::string valor;
+        if (texto(vr)) {
+            char* bytes = nullptr;
+            Uint32 tamanho = 0;
+            if (e->getString(bytes, tamanho).bad()) continue;
+            const std::string_view bruto(bytes != nullptr ? bytes : "", bytes != nullptr ? tamanho : 0);
+            valor = aparar_valores((texto_com_repertorio(vr) ? conjunto : sem_repertorio).para_utf8(bruto), vr);
+        } else if (!texto_binario(*e, vr, valor)) {
+            continue;
+        }
         if (valor.size() <= maximo_valor) saida.definir(palavra, std::move(valor));
     }
     return saida;

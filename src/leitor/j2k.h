@@ -1,7 +1,11 @@
 #pragma once
-// What the reader checks in a JPEG 2000 code stream before GDCM decodes it.
+// JPEG 2000 and High-Throughput JPEG 2000 frames, decoded with OpenJPEG.
 
+#include "geometria.h"
+
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace mirevo {
 
@@ -10,5 +14,14 @@ namespace mirevo {
 // pixels. OpenJPEG spends time and memory per tile before it looks at the
 // data, so a few kilobytes could otherwise hold the reader for minutes.
 bool j2k_com_ladrilhos_abusivos(std::string_view fluxo);
+
+struct quadro_j2k {
+    std::vector<std::byte> amostras;  // interleaved, g.tipo samples
+    bool cores_transformadas = false; // the stream undid its own colour transform: RGB
+};
+
+// Decodes one frame's code stream (or JP2 file) to the geometry the data
+// set declares. Throws erro_leitura.
+quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const geometria& g);
 
 } // namespace mirevo

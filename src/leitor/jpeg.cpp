@@ -26,8 +26,10 @@ std::optional<bool> jpeg_em_ycbcr(std::string_view f)
                 return std::nullopt;
             if (adobe) return *adobe != 0;
             if (jfif) return true;
-            const bool rgb = corpo[6] == 'R' && corpo[9] == 'G' && corpo[12] == 'B';
-            return !rgb;
+            if (corpo[6] == 'R' && corpo[9] == 'G' && corpo[12] == 'B') return false;
+            // Nobody subsamples R, G or B: subsampled chroma means YCbCr.
+            if (corpo[7] != corpo[10] || corpo[7] != corpo[13]) return true;
+            return std::nullopt;
         }
         if ((marcador >= 0xC3 && marcador <= 0xCF && marcador != 0xC4 && marcador != 0xC8 && marcador != 0xCC)
             || marcador == 0xDA)

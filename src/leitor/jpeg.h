@@ -1,7 +1,8 @@
 #pragma once
-// What a JPEG stream itself says about its colour components. GDCM hands
-// back the components as coded, and files often declare RGB for data that
-// the JPEG coded as YCbCr (or the reverse), so the stream has the last word.
+// What a JPEG stream itself says about its colour components. The decoder
+// hands back the components as coded, and files often declare RGB for data
+// that the JPEG coded as YCbCr (or the reverse), so the stream has the last
+// word when it says anything.
 
 #include <optional>
 #include <string_view>
@@ -9,8 +10,11 @@
 namespace mirevo {
 
 // For a lossy (DCT) JPEG stream with three components: true when they are
-// YCbCr, false when RGB, decided as libjpeg does (Adobe marker, then JFIF,
-// then component identifiers 'R' 'G' 'B'). Empty for any other stream.
+// YCbCr, false when RGB, by the Adobe marker's transform, then the JFIF
+// marker (always YCbCr), then component identifiers 'R' 'G' 'B', then
+// sampling factors that differ between components (YCbCr). Empty when
+// the stream says none of these, and for any other stream: the declared
+// photometric interpretation then decides.
 std::optional<bool> jpeg_em_ycbcr(std::string_view fluxo);
 
 } // namespace mirevo

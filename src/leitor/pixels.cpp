@@ -1,40 +1,25 @@
 #include "pixels.h"
 
 #include "cores.h"
+#include "dados_pixel.h"
+#include "geometria.h"
+#include "j2k.h"
 #include "jpeg.h"
+#include "protocolo_leitor.h"
 
-#include <gdcmPhotometricInterpretation.h>
-#include <gdcmPixelFormat.h>
-#include <gdcmSequenceOfFragments.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <type_traits>
 
 namespace mirevo {
 
 namespace {
-
-using pi = gdcm::PhotometricInterpretation;
-
-tipo_amostra tipo_de(const gdcm::PixelFormat& formato)
-{
-    switch (formato.GetScalarType()) {
-    case gdcm::PixelFormat::SINGLEBIT:
-    case gdcm::PixelFormat::UINT8: return tipo_amostra::u8;
-    case gdcm::PixelFormat::INT8: return tipo_amostra::i8;
-    case gdcm::PixelFormat::UINT16: return tipo_amostra::u16;
-    case gdcm::PixelFormat::INT16: return tipo_amostra::i16;
-    case gdcm::PixelFormat::UINT32: return tipo_amostra::u32;
-    case gdcm::PixelFormat::INT32: return tipo_amostra::i32;
-    case gdcm::PixelFormat::FLOAT32: return tipo_amostra::f32;
-    case gdcm::PixelFormat::FLOAT64: return tipo_amostra::f64;
-    default:
-        throw erro_leitura("formato de amostra não suportado (" + std::to_string(formato.GetBitsAllocated())
-                           + " bits alocados)");
-    }
-}
 
 // Keeps bits [high bit - bits stored + 1, high bit] of each sample, as the
 // low bits of the result, and extends the sign when the data is signed.
@@ -53,31 +38,18 @@ void ajustar_bits_tipado(std::vector<std::byte>& dados, unsigned armazenados, un
     }
 }
 
-void ajustar_bits(matriz_pixels& m, const gdcm::PixelFormat& formato)
+void ajustar_bits(matriz_pixels& m, const geometria& g)
 {
-    const unsigned alocados = formato.GetBitsAllocated();
-    const unsigned armazenados = formato.GetBitsStored();
-    if (armazenados == 0 || armazenados >= alocados || alocados == 1) return;
-    const bool sinal = formato.GetPixelRepresentation() == 1;
+    if (g.armazenados >= g.alocados || g.alocados == 1) return;
     switch (m.tipo) {
     case tipo_amostra::u8:
-    case tipo_amostra::i8: ajustar_bits_tipado<std::uint8_t>(m.dados, armazenados, formato.GetHighBit(), sinal); break;
+    case tipo_amostra::i8: ajustar_bits_tipado<std::uint8_t>(m.dados, g.armazenados, g.bit_alto, g.sinal); break;
     case tipo_amostra::u16:
-    case tipo_amostra::i16: ajustar_bits_tipado<std::uint16_t>(m.dados, armazenados, formato.GetHighBit(), sinal); break;
+    case tipo_amostra::i16: ajustar_bits_tipado<std::uint16_t>(m.dados, g.armazenados, g.bit_alto, g.sinal); break;
     case tipo_amostra::u32:
-    case tipo_amostra::i32: ajustar_bits_tipado<std::uint32_t>(m.dados, armazenados, formato.GetHighBit(), sinal); break;
+    case tipo_amostra::i32: ajustar_bits_tipado<std::uint32_t>(m.dados, g.armazenados, g.bit_alto, g.sinal); break;
     default: break;
     }
-}
-
-void desempacotar_bits(matriz_pixels& m)
-{
-    const std::size_t n = m.total_amostras();
-    if (m.dados.size() * 8 < n) return;  // the size check that follows reports it
-    std::vector<std::byte> saida(n);
-    for (std::size_t i = 0; i < n; ++i)
-        saida[i] = std::byte((std::to_integer<unsigned>(m.dados[i / 8]) >> (i % 8)) & 1U);
-    m.dados = std::move(saida);
 }
 
 void intercalar_planos(matriz_pixels& m)
@@ -85,76 +57,135 @@ void intercalar_planos(matriz_pixels& m)
     const std::size_t largura = bytes_por_amostra(m.tipo);
     const std::size_t pixels = std::size_t(m.linhas) * m.colunas;
     std::vector<std::byte> saida(m.dados.size());
-    for (std::size_t q = 0; q < m.quadros; ++q)
-        for (std::size_t c = 0; c < 3; ++c)
-            for (std::size_t p = 0; p < pixels; ++p)
-                std::memcpy(&saida[((q * pixels + p) * 3 + c) * largura],
-                            &m.dados[((q * 3 + c) * pixels + p) * largura], largura);
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t p = 0; p < pixels; ++p)
+            std::memcpy(&saida[(p * 3 + c) * largura], &m.dados[(c * pixels + p) * largura], largura);
     m.dados = std::move(saida);
 }
 
-std::optional<bool> fluxo_jpeg_em_ycbcr(const gdcm::Image& imagem)
+enum class familia { nativa, jpeg, jpeg_ls, rle, j2k, outra };
+
+familia familia_de(const std::string& uid)
 {
-    const gdcm::SequenceOfFragments* fragmentos = imagem.GetDataElement().GetSequenceOfFragments();
-    if (fragmentos == nullptr || fragmentos->GetNumberOfFragments() == 0) return std::nullopt;
-    const gdcm::ByteValue* bv = fragmentos->GetFragment(0).GetByteValue();
-    if (bv == nullptr || bv->GetPointer() == nullptr) return std::nullopt;
-    return jpeg_em_ycbcr(std::string_view(bv->GetPointer(), bv->GetLength()));
+    const std::string jpeg = "1.2.840.10008.1.2.4.";
+    if (uid.empty() || uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.1.99"
+        || uid == "1.2.840.10008.1.2.2")
+        return familia::nativa;
+    if (uid == "1.2.840.10008.1.2.5") return familia::rle;
+    if (uid.rfind(jpeg, 0) != 0) return familia::outra;
+    const std::string resto = uid.substr(jpeg.size());
+    if (resto == "50" || resto == "51" || resto == "57" || resto == "70") return familia::jpeg;
+    if (resto == "80" || resto == "81") return familia::jpeg_ls;
+    if (resto == "90" || resto == "91" || resto == "201" || resto == "202" || resto == "203") return familia::j2k;
+    return familia::outra;
 }
 
-void exigir_tamanho(const matriz_pixels& m)
+std::string nome_da_codificacao(const std::string& uid)
 {
-    if (m.dados.size() != m.total_amostras() * bytes_por_amostra(m.tipo))
-        throw erro_leitura("dimensões da imagem inconsistentes com os dados de pixel");
+    const DcmXfer sintaxe(uid.c_str());
+    const bool conhecida = sintaxe.getXfer() != EXS_Unknown && sintaxe.getXferName() != nullptr;
+    if (conhecida) return std::string(sintaxe.getXferName()) + " (" + uid + ")";
+    if (familia_de(uid) == familia::j2k) return "High-Throughput JPEG 2000 (" + uid + ")";
+    return uid;
+}
+
+// DCMTK's codecs decode the frame as the only fragment of a pixel element
+// built for it, so that the file's other frames are never loaded.
+std::vector<std::byte> decodificar_com_dcmtk(DcmDataset& ds, const std::string& uid, std::vector<std::uint8_t> fluxo,
+                                             const geometria& g)
+{
+    if (fluxo.size() % 2 != 0) fluxo.push_back(0);
+    auto* sequencia = new DcmPixelSequence(DCM_PixelSequenceTag);
+    sequencia->insert(new DcmPixelItem(DCM_PixelItemTag));
+    auto* fragmento = new DcmPixelItem(DCM_PixelItemTag);
+    sequencia->insert(fragmento);
+    if (fragmento->putUint8Array(fluxo.data(), static_cast<unsigned long>(fluxo.size())).bad()) throw std::bad_alloc();
+    fluxo = {};
+    auto* pixels = new DcmPixelData(DCM_PixelData);
+    pixels->putOriginalRepresentation(DcmXfer(uid.c_str()).getXfer(), nullptr, sequencia);
+    ds.insert(pixels, true);
+    ds.putAndInsertString(DCM_NumberOfFrames, "1");
+
+    std::vector<std::byte> saida(static_cast<std::size_t>(g.bytes_quadro() + g.bytes_quadro() % 2));
+    Uint32 fragmento_inicial = 0;
+    OFString cor;
+    const OFCondition c = pixels->getUncompressedFrame(&ds, 0, fragmento_inicial, saida.data(),
+                                                      static_cast<Uint32>(saida.size()), cor, nullptr);
+    if (c.bad()) {
+        if (c == EC_MemoryExhausted) throw std::bad_alloc();
+        throw erro_leitura("o arquivo está danificado: não foi possível decodificar " + nome_da_codificacao(uid));
+    }
+    saida.resize(static_cast<std::size_t>(g.bytes_quadro()));
+    return saida;
+}
+
+enum class cores { como_declarado, rgb, ybr };
+
+// The colour space of three-channel data as decoded: what the stream says
+// for lossy JPEG and transformed JPEG 2000, the declaration otherwise.
+cores espaco_de_cor(const geometria& g, familia f, const std::vector<std::uint8_t>& fluxo, bool j2k_rgb)
+{
+    if (g.canais != 3) return cores::como_declarado;
+    if (f == familia::j2k && (j2k_rgb || g.fotometrica == "YBR_ICT" || g.fotometrica == "YBR_RCT")) return cores::rgb;
+    if (f == familia::jpeg)
+        if (const auto ycbcr = jpeg_em_ycbcr(std::string_view(reinterpret_cast<const char*>(fluxo.data()), fluxo.size())))
+            return *ycbcr ? cores::ybr : cores::rgb;
+    return cores::como_declarado;
 }
 
 } // namespace
 
-erro_leitura erro_decodificacao(const gdcm::TransferSyntax& sintaxe)
+matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInputStream& fluxo, std::uint32_t quadro,
+                                 bool tamanho_conhecido)
 {
-    const char* uid = sintaxe.GetString();
-    return erro_leitura(std::string("não foi possível decodificar os pixels (sintaxe de transferência ")
-                        + (uid != nullptr ? uid : "desconhecida") + ")");
-}
+    const DcmXfer sintaxe(ds.getOriginalXfer());
+    const familia f = familia_de(uid);
+    const elemento_pixel e = ler_cabecalho_pixel(fluxo, sintaxe);
+    if (e.encapsulado && f == familia::nativa) throw erro_leitura("o arquivo está danificado: dados de pixel sem comprimento");
+    const geometria g = ler_geometria(ds, e.elemento);
+    if (quadro >= g.quadros) throw erro_leitura("o quadro pedido não existe");
 
-matriz_pixels decodificar_pixels(const gdcm::Image& imagem, const gdcm::DataSet& ds)
-{
-    const unsigned int* dimensoes = imagem.GetDimensions();
     matriz_pixels m;
-    m.colunas = dimensoes[0];
-    m.linhas = dimensoes[1];
-    m.quadros = imagem.GetNumberOfDimensions() > 2 ? dimensoes[2] : 1;
-    const auto amostras_por_pixel = imagem.GetPixelFormat().GetSamplesPerPixel();
-    if (m.linhas == 0 || m.colunas == 0 || m.quadros == 0 || (amostras_por_pixel != 1 && amostras_por_pixel != 3))
-        throw erro_leitura("dimensões da imagem inconsistentes");
-    m.canais = amostras_por_pixel;
+    m.linhas = g.linhas;
+    m.colunas = g.colunas;
+    m.canais = g.canais;
+    m.tipo = g.tipo;
+    cores cor = cores::como_declarado;
+    if (!e.encapsulado) {
+        m.dados = ler_quadro_nativo(fluxo, sintaxe, e, g, quadro, tamanho_conhecido);
+        if (g.fotometrica == "YBR_FULL_422" && g.canais == 3) {
+            if (m.tipo != tipo_amostra::u8) throw erro_leitura("o arquivo está danificado: YBR_FULL_422 sem compressão exige 8 bits");
+            expandir_422(m);
+        } else if (g.canais == 3 && g.planar == 1) {
+            intercalar_planos(m);
+        }
+    } else if (f == familia::j2k) {
+        const std::vector<std::uint8_t> fluxo_quadro = ler_quadro_encapsulado(fluxo, g, quadro);
+        quadro_j2k q = decodificar_j2k(fluxo_quadro, g);
+        m.dados = std::move(q.amostras);
+        cor = espaco_de_cor(g, f, fluxo_quadro, q.cores_transformadas);
+    } else if (f == familia::jpeg || f == familia::jpeg_ls || f == familia::rle) {
+        std::vector<std::uint8_t> fluxo_quadro = ler_quadro_encapsulado(fluxo, g, quadro);
+        cor = espaco_de_cor(g, f, fluxo_quadro, false);
+        m.dados = decodificar_com_dcmtk(ds, uid, std::move(fluxo_quadro), g);
+        // The codecs give back planes as the data set declares them.
+        if (g.canais == 3 && g.planar == 1) intercalar_planos(m);
+    } else {
+        throw erro_leitura("a codificação " + nome_da_codificacao(uid) + " não é suportada");
+    }
+    if (m.dados.size() != m.total_amostras() * bytes_por_amostra(m.tipo))
+        throw erro_leitura("o arquivo está danificado: os dados de pixel não correspondem à imagem declarada");
+    ajustar_bits(m, g);
 
-    const unsigned long comprimento = imagem.GetBufferLength();
-    if (comprimento == 0 || comprimento > limites_protocolo{}.max_pixels_bytes)
-        throw erro_leitura("dimensões da imagem inconsistentes");
-    m.dados.resize(comprimento);
-    if (!imagem.GetBuffer(reinterpret_cast<char*>(m.dados.data()))) throw erro_decodificacao(imagem.GetTransferSyntax());
-
-    // GDCM reports the layout of what it decoded, which may differ from the
-    // file's declaration (JPEG data already in RGB, planes interleaved).
-    const gdcm::PixelFormat formato = imagem.GetPixelFormat();
-    pi::PIType cor = imagem.GetPhotometricInterpretation();
-    if (m.canais == 3)
-        if (const auto ycbcr = fluxo_jpeg_em_ycbcr(imagem)) cor = *ycbcr ? pi::YBR_FULL : pi::RGB;
-    m.tipo = tipo_de(formato);
-    if (formato.GetBitsAllocated() == 1) desempacotar_bits(m);
-    if (cor == pi::YBR_FULL_422 && m.canais == 3 && m.tipo == tipo_amostra::u8
-        && m.dados.size() * 3 == m.total_amostras() * 2)
-        expandir_422(m);
-    exigir_tamanho(m);
-    if (m.canais == 3 && imagem.GetPlanarConfiguration() == 1) intercalar_planos(m);
-    ajustar_bits(m, formato);
-
-    if (cor == pi::PALETTE_COLOR && m.canais == 1) return aplicar_paleta(m, ds);
-    if (m.canais == 3 && (cor == pi::YBR_FULL || cor == pi::YBR_FULL_422))
-        ybr_para_rgb(m, formato.GetBitsStored(), false);
-    else if (m.canais == 3 && (cor == pi::YBR_PARTIAL_422 || cor == pi::YBR_PARTIAL_420))
-        ybr_para_rgb(m, formato.GetBitsStored(), true);
+    const std::string& pi = g.fotometrica;
+    if (g.canais == 1 && pi == "PALETTE COLOR") m = aplicar_paleta(m, ds);
+    else if (cor == cores::ybr || (cor == cores::como_declarado && g.canais == 3 && (pi == "YBR_FULL" || pi == "YBR_FULL_422")))
+        ybr_para_rgb(m, static_cast<int>(g.armazenados), false);
+    else if (cor == cores::como_declarado && g.canais == 3 && (pi == "YBR_PARTIAL_422" || pi == "YBR_PARTIAL_420"))
+        ybr_para_rgb(m, static_cast<int>(g.armazenados), true);
+    // The samples are one frame; the count tells the viewer how many the
+    // file holds.
+    m.quadros = g.quadros;
     return m;
 }
 

@@ -1,4 +1,5 @@
-// Files the reader must refuse with a clear text instead of a picture.
+// Files the reader must refuse with the sentence the user sees instead of
+// a picture, and never with made-up samples.
 #include "arquivo_temporario.h"
 #include "decodificador.h"
 #include "fixtures_dicom.h"
@@ -6,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -15,49 +20,106 @@ namespace {
 using mirevo::testes::opcoes_fixture;
 using mirevo::testes::pasta_temporaria;
 namespace sintaxe = mirevo::testes::sintaxe;
+using criador = std::function<void(const std::filesystem::path&)>;
 
 struct caso_falha {
     std::string nome;
-    std::function<void(const std::filesystem::path&)> criar;
-    std::string trecho_da_mensagem;
+    criador criar;
+    std::string mensagem;  // whole sentence, or its start when it ends in ": "
 };
 
 std::ostream& operator<<(std::ostream& os, const caso_falha& c) { return os << c.nome; }
 
-std::function<void(const std::filesystem::path&)> dicom(opcoes_fixture o)
+criador dicom(opcoes_fixture o)
 {
     return [o](const std::filesystem::path& p) { mirevo::testes::escrever_dicom(p, o); };
 }
 
-opcoes_fixture cortado(std::string ts, long bytes)
+opcoes_fixture cortado(std::string ts, long bytes, int quadros = 1)
 {
     opcoes_fixture o;
     o.sintaxe = std::move(ts);
     o.cortar_final = bytes;
+    o.quadros = quadros;
     return o;
 }
 
-std::function<void(const std::filesystem::path&)> texto(std::string conteudo)
+opcoes_fixture com_elementos(std::vector<std::pair<std::string, std::string>> elementos)
+{
+    opcoes_fixture o;
+    o.linhas = 48;
+    o.colunas = 40;
+    o.elementos = std::move(elementos);
+    return o;
+}
+
+criador texto(std::string conteudo)
 {
     return [conteudo](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << conteudo; };
 }
 
+// A valid file whose bytes `de` (the first occurrence) become `para`.
+criador trocado(opcoes_fixture o, std::string de, std::string para)
+{
+    return [o, de, para](const std::filesystem::path& p) {
+        mirevo::testes::escrever_dicom(p, o);
+        std::string bytes;
+        {
+            std::ifstream entrada(p, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(entrada), {});
+        }
+        const auto posicao = bytes.find(de);
+        ASSERT_NE(posicao, std::string::npos);
+        bytes.replace(posicao, de.size(), para);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    };
+}
+
+opcoes_fixture jpeg_baseline()
+{
+    opcoes_fixture o;
+    o.bits_alocados = o.bits_armazenados = 8;
+    o.sintaxe = sintaxe::jpeg_baseline;
+    return o;
+}
+
 const caso_falha casos[] = {
-    {"pixels_truncados", dicom(cortado(sintaxe::explicita_le, 1000)), "incompletos"},
-    {"pixels_truncados_implicita", dicom(cortado(sintaxe::implicita_le, 1)), "incompletos"},
-    {"pixels_truncados_be", dicom(cortado(sintaxe::explicita_be, 2)), "incompletos"},
-    {"pixels_truncados_rle", dicom(cortado(sintaxe::rle, 1000)), "decodificar os pixels"},
-    {"pixels_truncados_jpeg_ls", dicom(cortado(sintaxe::jpeg_ls_lossless, 1000)), "decodificar os pixels"},
+    // Pixel data cut short, in every encoding: never zeros in its place.
+    {"pixels_truncados", dicom(cortado(sintaxe::explicita_le, 1000)), "o arquivo está incompleto"},
+    {"pixels_truncados_implicita", dicom(cortado(sintaxe::implicita_le, 1)), "o arquivo está incompleto"},
+    {"pixels_truncados_be", dicom(cortado(sintaxe::explicita_be, 2)), "o arquivo está incompleto"},
+    {"pixels_truncados_deflate", dicom(cortado(sintaxe::deflate, 20)), "o arquivo está incompleto"},
+    {"pixels_truncados_rle", dicom(cortado(sintaxe::rle, 1000)), "o arquivo está incompleto"},
+    {"pixels_truncados_jpeg", dicom(cortado(sintaxe::jpeg_lossless_sv1, 1000)), "o arquivo está incompleto"},
+    {"pixels_truncados_jpeg_ls", dicom(cortado(sintaxe::jpeg_ls_lossless, 1000)), "o arquivo está incompleto"},
+    {"pixels_truncados_j2k", dicom(cortado(sintaxe::j2k_lossless, 100)), "o arquivo está incompleto"},
+    // Only the last of three frames is cut, and frame 0 is asked for.
+    {"ultimo_quadro_truncado", dicom(cortado(sintaxe::explicita_le, 10, 3)), "o arquivo está incompleto"},
+    {"ultimo_quadro_truncado_rle", dicom(cortado(sintaxe::rle, 10, 3)), "o arquivo está incompleto"},
     {"sem_dados_de_pixel", dicom([] { opcoes_fixture o; o.sem_pixels = true; return o; }()),
-     "não contém dados de pixel"},
-    {"texto_comum", texto("isto não é uma imagem\n"), "não é um DICOM válido"},
-    {"arquivo_vazio", texto(""), "DICOM"},
-    {"inexistente", [](const std::filesystem::path&) {}, "não existe"},
+     "o arquivo não contém uma imagem"},
+    {"texto_comum", texto("isto não é uma imagem\n"), "o arquivo não é um DICOM válido"},
+    {"arquivo_vazio", texto(""), "o arquivo não é um DICOM válido"},
+    {"inexistente", [](const std::filesystem::path&) {}, "o arquivo não existe ou não é um arquivo comum"},
+    {"pasta", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+     "o arquivo não existe ou não é um arquivo comum"},
+    {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     "o arquivo não existe ou não é um arquivo comum"},
+    // Geometry is checked before anything is allocated for it.
+    {"imagem_grande_demais", dicom(com_elementos({{"Rows", "65535"}, {"Columns", "65000"}})),
+     "a imagem é grande demais (65000 x 65535 pixels)"},
+    {"dados_menores_que_a_imagem", dicom(com_elementos({{"Rows", "480"}})), "o arquivo está danificado: "},
+    {"amostras_por_pixel_invalidas", dicom(com_elementos({{"SamplesPerPixel", "2"}})), "o arquivo está danificado: "},
+    {"sem_linhas", dicom(com_elementos({{"Rows", "0"}})), "o arquivo está danificado: "},
+    {"codificacao_sem_decodificador",
+     trocado(jpeg_baseline(), "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.94"),
+     "a codificação JPIP Referenced (1.2.840.10008.1.2.4.94) não é suportada"},
+    {"jpeg_corrompido", trocado(jpeg_baseline(), "\xff\xda", "\xff\x01"), "o arquivo está danificado: "},
 };
 
 class falha_de_leitura : public testing::TestWithParam<caso_falha> {};
 
-TEST_P(falha_de_leitura, vira_erro_leitura_com_texto_claro)
+TEST_P(falha_de_leitura, vira_erro_leitura_com_a_frase_do_contrato)
 {
     const caso_falha& caso = GetParam();
     pasta_temporaria pasta;
@@ -67,7 +129,9 @@ TEST_P(falha_de_leitura, vira_erro_leitura_com_texto_claro)
         mirevo::decodificar_arquivo(arquivo.string());
         FAIL() << "a leitura deveria falhar";
     } catch (const mirevo::erro_leitura& e) {
-        EXPECT_NE(std::string(e.what()).find(caso.trecho_da_mensagem), std::string::npos) << e.what();
+        const std::string mensagem = e.what();
+        if (caso.mensagem.ends_with(": ")) EXPECT_TRUE(mensagem.starts_with(caso.mensagem)) << mensagem;
+        else EXPECT_EQ(mensagem, caso.mensagem);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "arquivo_temporario.h"
 #include "decodificador.h"
 #include "fixtures_dicom.h"
+#include "protocolo_leitor.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +42,28 @@ std::vector<double> ybr_para_rgb(const std::vector<std::int64_t>& ybr)
     return rgb;
 }
 
-// What the viewer must receive for the samples the fixture wrote.
-std::vector<double> esperado(const opcoes_fixture& o)
+// What the viewer must receive for frame `quadro` of the samples the
+// fixture wrote.
+std::vector<double> esperado(const opcoes_fixture& o, int quadro = 0)
 {
-    const auto escritas = o.amostras.empty() ? mirevo::testes::amostras_padrao(o) : o.amostras;
+    const auto todas = o.amostras.empty() ? mirevo::testes::amostras_padrao(o) : o.amostras;
+    const std::size_t por_quadro = todas.size() / std::size_t(o.quadros);
+    const std::vector<std::int64_t> escritas(todas.begin() + std::ptrdiff_t(por_quadro * std::size_t(quadro)),
+                                             todas.begin() + std::ptrdiff_t(por_quadro * std::size_t(quadro + 1)));
     if (o.fotometrica == "PALETTE COLOR") {
+        const std::int64_t ultima = mirevo::testes::entradas_paleta(o) - 1;
         std::vector<double> rgb;
-        for (auto indice : escritas)
-            for (auto componente : mirevo::testes::cor_paleta(o, indice)) rgb.push_back(double(componente));
+        for (auto indice : escritas) {
+            const auto posicao = std::clamp<std::int64_t>(indice - o.primeiro_mapeado, 0, ultima);
+            for (auto componente : mirevo::testes::cor_paleta(o, posicao)) rgb.push_back(double(componente));
+        }
         return rgb;
     }
     if (o.fotometrica == "YBR_FULL" || o.fotometrica == "YBR_FULL_422") return ybr_para_rgb(escritas);
-    return {escritas.begin(), escritas.end()};
+    std::vector<double> saida(escritas.begin(), escritas.end());
+    if (o.ponto_flutuante != 0)
+        for (auto& v : saida) v /= 4;
+    return saida;
 }
 
 opcoes_fixture opcoes(int bits, int armazenados, bool sinal, std::string pi, std::string ts, int planar = 0)
@@ -127,27 +138,60 @@ const caso_pixels casos[] = {
     {"paleta_8", cor8("PALETTE COLOR", sintaxe::explicita_le), tipo_amostra::u8},
     {"paleta_8_rle", cor8("PALETTE COLOR", sintaxe::rle), tipo_amostra::u8},
     {"paleta_16", opcoes(16, 16, false, "PALETTE COLOR", sintaxe::explicita_le), tipo_amostra::u16},
+    // 32-bit integers (dose grids) in every encoding that carries them.
+    {"cinza_32_implicita", opcoes(32, 32, false, "MONOCHROME2", sintaxe::implicita_le), tipo_amostra::u32},
+    {"cinza_32_be", opcoes(32, 32, false, "MONOCHROME2", sintaxe::explicita_be), tipo_amostra::u32},
+    {"cinza_32_com_sinal_be", opcoes(32, 32, true, "MONOCHROME2", sintaxe::explicita_be), tipo_amostra::i32},
+    {"cinza_32_rle", opcoes(32, 32, false, "MONOCHROME2", sintaxe::rle), tipo_amostra::u32},
+    // RLE keeps each byte of a sample in its own segment, most significant
+    // first: wide colour samples must come back with bytes and channels in
+    // place.
+    {"rgb_16_rle", opcoes(16, 16, false, "RGB", sintaxe::rle), tipo_amostra::u16},
+    {"rgb_32_rle", opcoes(32, 32, false, "RGB", sintaxe::rle), tipo_amostra::u32},
+    {"rgb_16_be", opcoes(16, 16, false, "RGB", sintaxe::explicita_be), tipo_amostra::u16},
+    {"rgb_16_planar_1_rle", opcoes(16, 16, false, "RGB", sintaxe::rle, 1), tipo_amostra::u16},
+    {"rgb_jpeg_lossless_planar_1", cor8("RGB", sintaxe::jpeg_lossless_sv1, 1), tipo_amostra::u8},
+    // Floating point samples.
+    {"float", com(opcoes(32, 16, true, "MONOCHROME2", sintaxe::explicita_le), [](auto& o) { o.ponto_flutuante = 32; }),
+     tipo_amostra::f32},
+    {"double", com(opcoes(32, 16, true, "MONOCHROME2", sintaxe::explicita_le), [](auto& o) { o.ponto_flutuante = 64; }),
+     tipo_amostra::f64},
+    // Palettes from their first mapped value; indices outside the palette
+    // take its first or last entry.
+    {"paleta_8_primeiro_mapeado", com(cor8("PALETTE COLOR", sintaxe::explicita_le), [](auto& o) { o.primeiro_mapeado = 20; }),
+     tipo_amostra::u8},
+    {"paleta_16_primeiro_mapeado_fora", com(opcoes(16, 16, false, "PALETTE COLOR", sintaxe::explicita_le), [](auto& o) {
+         o.linhas = 2;
+         o.colunas = 4;
+         o.primeiro_mapeado = 100;
+         o.amostras = {0, 99, 100, 101, 4195, 4196, 40000, 65535};
+     }), tipo_amostra::u16},
+    {"paleta_16_rle", opcoes(16, 16, false, "PALETTE COLOR", sintaxe::rle), tipo_amostra::u16},
+    // JPEG colour: the stream's own signalling wins over the declaration
+    // (always RGB here), and the conversion is done once.
+    {"jpeg_adobe_rgb", com(cor8("RGB", sintaxe::jpeg_baseline), [](auto& o) { o.cores_jpeg = "adobe_rgb"; }),
+     tipo_amostra::u8, 12, 2},
+    {"jpeg_rgb_sem_marcador", com(cor8("RGB", sintaxe::jpeg_baseline), [](auto& o) { o.cores_jpeg = "rgb_sem_marcador"; }),
+     tipo_amostra::u8, 12, 2},
+    {"jpeg_jfif_ycbcr", com(cor8("RGB", sintaxe::jpeg_baseline), [](auto& o) { o.cores_jpeg = "jfif_ycbcr"; }),
+     tipo_amostra::u8, 12, 2},
+    {"jpeg_adobe_ycbcr", com(cor8("RGB", sintaxe::jpeg_baseline), [](auto& o) { o.cores_jpeg = "adobe_ycbcr"; }),
+     tipo_amostra::u8, 12, 2},
     // Bare data sets, without preamble or meta group.
     {"sem_cabecalho_explicita", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.sem_cabecalho = true; }),
      tipo_amostra::u16},
     {"sem_cabecalho_implicita", com(cinza16(sintaxe::implicita_le), [](auto& o) { o.sem_cabecalho = true; }),
      tipo_amostra::u16},
-    // Several frames come through whole; the viewer refuses the shape.
-    {"tres_quadros", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.quadros = 3; }), tipo_amostra::u16},
-    {"tres_quadros_rle", com(cor8("RGB", sintaxe::rle), [](auto& o) { o.quadros = 3; }), tipo_amostra::u8},
+    // The meta group names the other byte order than the data set's.
+    {"le_declarado_be", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.sintaxe_declarada = sintaxe::explicita_be; }),
+     tipo_amostra::u16},
+    {"be_declarado_le", com(cinza16(sintaxe::explicita_be), [](auto& o) { o.sintaxe_declarada = sintaxe::explicita_le; }),
+     tipo_amostra::u16},
 };
 
-class decodificacao : public testing::TestWithParam<caso_pixels> {};
-
-TEST_P(decodificacao, devolve_as_amostras_gravadas)
+// Compares one decoded frame with what the fixture wrote for it.
+void conferir_quadro(const caso_pixels& caso, const mirevo::matriz_pixels& m, int quadro)
 {
-    const caso_pixels& caso = GetParam();
-    mirevo::testes::pasta_temporaria pasta;
-    const auto arquivo = pasta.caminho("imagem.dcm");
-    mirevo::testes::escrever_dicom(arquivo, caso.opcoes);
-
-    const mirevo::exame_lido exame = mirevo::decodificar_arquivo(arquivo.string());
-    const auto& m = exame.pixels;
     const bool cor = caso.opcoes.fotometrica != "MONOCHROME1" && caso.opcoes.fotometrica != "MONOCHROME2";
     EXPECT_EQ(m.linhas, std::uint32_t(caso.opcoes.linhas));
     EXPECT_EQ(m.colunas, std::uint32_t(caso.opcoes.colunas));
@@ -155,8 +199,10 @@ TEST_P(decodificacao, devolve_as_amostras_gravadas)
     EXPECT_EQ(m.canais, cor ? 3u : 1u);
     EXPECT_EQ(m.tipo, caso.tipo);
 
-    const std::vector<double> referencia = esperado(caso.opcoes);
-    ASSERT_EQ(m.total_amostras(), referencia.size());
+    // The frame's own samples: m.quadros may count the file's frames.
+    const std::vector<double> referencia = esperado(caso.opcoes, quadro);
+    const std::size_t amostras = std::size_t(m.linhas) * m.colunas * m.canais;
+    ASSERT_EQ(amostras, referencia.size());
     ASSERT_EQ(m.dados.size(), referencia.size() * mirevo::bytes_por_amostra(m.tipo));
     double maior = 0, soma = 0;
     std::size_t primeira_diferenca = referencia.size();
@@ -166,13 +212,89 @@ TEST_P(decodificacao, devolve_as_amostras_gravadas)
         maior = std::max(maior, d);
         soma += d;
     }
-    EXPECT_LE(maior, caso.erro_maximo) << "primeira diferença na amostra " << primeira_diferenca << ": lido "
-                                       << m.amostra(primeira_diferenca) << ", gravado "
-                                       << referencia[primeira_diferenca];
+    EXPECT_LE(maior, caso.erro_maximo) << "quadro " << quadro << ", primeira diferença na amostra "
+                                       << primeira_diferenca << ": lido " << m.amostra(primeira_diferenca)
+                                       << ", gravado " << referencia[primeira_diferenca];
     EXPECT_LE(soma / double(referencia.size()), caso.erro_medio);
 }
 
+class decodificacao : public testing::TestWithParam<caso_pixels> {};
+
+TEST_P(decodificacao, devolve_as_amostras_gravadas)
+{
+    const caso_pixels& caso = GetParam();
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("imagem.dcm");
+    mirevo::testes::escrever_dicom(arquivo, caso.opcoes);
+    conferir_quadro(caso, mirevo::decodificar_arquivo(arquivo.string()).pixels, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(sintaxes_e_cores, decodificacao, testing::ValuesIn(casos),
+                         [](const auto& info) { return info.param.nome; });
+
+} // namespace
+
+namespace {
+
+opcoes_fixture tres_quadros(opcoes_fixture o)
+{
+    o.quadros = 3;
+    return o;
+}
+
+// Each frame index gives that frame's samples (odd frames of the fixture
+// are the negative of even ones), and the index past the last is refused.
+const caso_pixels casos_quadros[] = {
+    {"explicita_le", tres_quadros(cinza16(sintaxe::explicita_le)), tipo_amostra::u16},
+    {"explicita_be", tres_quadros(cinza16(sintaxe::explicita_be)), tipo_amostra::u16},
+    {"deflate", tres_quadros(cinza16(sintaxe::deflate)), tipo_amostra::u16},
+    // 35 bits per frame: the second and third frames start inside a byte.
+    {"um_bit", tres_quadros(com(opcoes(1, 1, false, "MONOCHROME2", sintaxe::explicita_le), [](auto& o) {
+         o.linhas = 5;
+         o.colunas = 7;
+     })), tipo_amostra::u8},
+    {"rgb_planar_1", tres_quadros(cor8("RGB", sintaxe::explicita_le, 1)), tipo_amostra::u8},
+    {"ybr_full_422", tres_quadros(cor8("YBR_FULL_422", sintaxe::explicita_le)), tipo_amostra::u8, 1, 0.5},
+    {"rle", tres_quadros(cor8("RGB", sintaxe::rle)), tipo_amostra::u8},
+    {"jpeg_lossless", tres_quadros(cinza16(sintaxe::jpeg_lossless_sv1)), tipo_amostra::u16},
+    {"jpeg_baseline", tres_quadros(cor8("RGB", sintaxe::jpeg_baseline)), tipo_amostra::u8, 12, 2},
+    {"jpeg_ls", tres_quadros(cinza16(sintaxe::jpeg_ls_lossless)), tipo_amostra::u16},
+    // Several fragments per frame, found by the offset table or, without
+    // one, by each frame's start marker.
+    {"jpeg_ls_fragmentos_com_tabela", tres_quadros(com(cinza16(sintaxe::jpeg_ls_lossless), [](auto& o) {
+         o.linhas = o.colunas = 64;
+         o.fragmento_kb = 1;
+     })), tipo_amostra::u16},
+    {"jpeg_ls_fragmentos_sem_tabela", tres_quadros(com(cinza16(sintaxe::jpeg_ls_lossless), [](auto& o) {
+         o.linhas = o.colunas = 64;
+         o.fragmento_kb = 1;
+         o.tabela_deslocamentos = false;
+     })), tipo_amostra::u16},
+    {"j2k", tres_quadros(cinza16(sintaxe::j2k_lossless)), tipo_amostra::u16},
+    {"j2k_rgb", tres_quadros(cor8("YBR_RCT", sintaxe::j2k_lossless)), tipo_amostra::u8},
+};
+
+class quadro_a_quadro : public testing::TestWithParam<caso_pixels> {};
+
+TEST_P(quadro_a_quadro, cada_indice_da_o_seu_quadro)
+{
+    const caso_pixels& caso = GetParam();
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("imagem.dcm");
+    mirevo::testes::escrever_dicom(arquivo, caso.opcoes);
+    for (int q = 0; q < caso.opcoes.quadros; ++q) {
+        SCOPED_TRACE(q);
+        conferir_quadro(caso, mirevo::decodificar_arquivo(arquivo.string(), std::uint32_t(q)).pixels, q);
+    }
+    try {
+        mirevo::decodificar_arquivo(arquivo.string(), std::uint32_t(caso.opcoes.quadros));
+        FAIL() << "o quadro além do último deveria ser recusado";
+    } catch (const mirevo::erro_leitura& e) {
+        EXPECT_STREQ(e.what(), "o quadro pedido não existe");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(sintaxes, quadro_a_quadro, testing::ValuesIn(casos_quadros),
                          [](const auto& info) { return info.param.nome; });
 
 } // namespace

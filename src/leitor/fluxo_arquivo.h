@@ -1,0 +1,100 @@
+#pragma once
+// The input file as DCMTK reads it: one descriptor opened before the lock,
+// read with pread and never re-opened by name. Values DCMTK leaves on disk
+// while parsing are loaded later through the same descriptor, and a
+// deflated data set is inflated on demand, so nothing forces the whole file
+// (or a whole inflated bomb) into memory.
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcistrma.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct z_stream_s;
+
+namespace mirevo {
+
+// A regular file, open for reading, with the size it had when opened; bytes
+// appended afterwards are never read. Move-only.
+class arquivo_dicom {
+public:
+    explicit arquivo_dicom(const std::string& caminho);  // throws erro_leitura
+    // Takes an already open descriptor (a memfd in fuzzing), closed by the
+    // object even when it is refused. Throws erro_leitura.
+    static arquivo_dicom adotar(int fd);
+    ~arquivo_dicom();
+    arquivo_dicom(arquivo_dicom&& outro) noexcept;
+    arquivo_dicom& operator=(arquivo_dicom&& outro) noexcept;
+    arquivo_dicom(const arquivo_dicom&) = delete;
+    arquivo_dicom& operator=(const arquivo_dicom&) = delete;
+
+    int descritor() const { return fd_; }
+    std::uint64_t tamanho() const { return tamanho_; }
+
+private:
+    arquivo_dicom() = default;
+    void verificar();
+
+    int fd_ = -1;
+    std::uint64_t tamanho_ = 0;
+};
+
+// Bytes of the file from a position, through a window that also serves
+// DCMTK's putback; from `inicio_deflate` on, the file holds a deflate stream
+// and the bytes delivered are its inflated content. Positions count
+// delivered bytes.
+class produtor_arquivo final : public DcmProducer {
+public:
+    produtor_arquivo(int fd, std::uint64_t tamanho, std::uint64_t inicio_deflate);
+    ~produtor_arquivo() override;
+    produtor_arquivo(const produtor_arquivo&) = delete;
+    produtor_arquivo& operator=(const produtor_arquivo&) = delete;
+
+    OFBool good() const override { return !falhou_; }
+    OFCondition status() const override;
+    OFBool eos() override;
+    offile_off_t avail() override;
+    offile_off_t read(void* buf, offile_off_t buflen) override;
+    offile_off_t skip(offile_off_t skiplen) override;
+    void putback(offile_off_t num) override;
+
+    // The data set that follows the current position is deflated.
+    void iniciar_deflate();
+    std::uint64_t inicio_deflate() const { return inicio_deflate_; }
+
+private:
+    bool em_deflate() const { return posicao_ >= inicio_deflate_; }
+    // Makes the window hold the current position; false at the end.
+    bool preencher();
+    bool preencher_inflando();
+
+    int fd_;
+    std::uint64_t tamanho_;
+    std::uint64_t inicio_deflate_;
+    std::uint64_t posicao_ = 0;
+    std::vector<unsigned char> janela_;
+    std::uint64_t janela_inicio_ = 0;
+    std::unique_ptr<z_stream_s> zlib_;
+    std::vector<unsigned char> entrada_zlib_;
+    std::uint64_t posicao_comprimida_ = 0;
+    std::uint64_t inflados_ = 0;
+    bool zlib_fim_ = false;
+    bool falhou_ = false;
+};
+
+class fluxo_arquivo final : public DcmInputStream {
+public:
+    fluxo_arquivo(int fd, std::uint64_t tamanho, std::uint64_t inicio_deflate = UINT64_MAX);
+    DcmInputStreamFactory* newFactory() const override;
+    OFCondition installCompressionFilter(E_StreamCompression tipo) override;
+
+private:
+    produtor_arquivo produtor_;
+    int fd_;
+    std::uint64_t tamanho_;
+};
+
+} // namespace mirevo

@@ -1,0 +1,39 @@
+#pragma once
+// What the data set declares about its pixels, checked before any byte of
+// them is read.
+
+#include "exame.h"
+
+#include <cstdint>
+#include <string>
+
+class DcmDataset;
+
+namespace mirevo {
+
+struct geometria {
+    std::uint32_t linhas = 0;
+    std::uint32_t colunas = 0;
+    std::uint32_t canais = 1;
+    std::uint32_t quadros = 1;
+    unsigned alocados = 0;
+    unsigned armazenados = 0;
+    unsigned bit_alto = 0;
+    bool sinal = false;
+    int planar = 0;
+    std::string fotometrica;
+    tipo_amostra tipo = tipo_amostra::u8;  // of one stored sample (BA 1 unpacked to u8)
+
+    // Stored bits of one uncompressed frame (YBR_FULL_422 keeps two samples
+    // per pixel), and bytes of one decoded frame with all its samples.
+    std::uint64_t bits_quadro_gravado() const;
+    std::uint64_t bytes_quadro() const;
+};
+
+// Reads and checks the image attributes for the pixel element `elemento`
+// (0x0008 float, 0x0009 double, 0x0010 integer Pixel Data). Throws
+// erro_leitura: damaged for missing or impossible values, too large for a
+// frame the reader cannot hold.
+geometria ler_geometria(DcmDataset& ds, std::uint16_t elemento);
+
+} // namespace mirevo
