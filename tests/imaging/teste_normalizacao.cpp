@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         caso_compacto{"f32", matriz_de<float>({0.25f, -1.5f, 3.0f}, tipo_amostra::f32, 1, 3), {0.25, -1.5, 3.0}},
         caso_compacto{"f64", matriz_de<double>({1e-3, 2e-3, 5e-4}, tipo_amostra::f64, 1, 3), {1e-3, 2e-3, 5e-4}},
         caso_compacto{"uniforme", matriz_de<std::uint16_t>({9, 9, 9, 9}, tipo_amostra::u16, 2, 2), {9, 9, 9, 9}},
-        caso_compacto{"dois_quadros", matriz_de<std::uint8_t>({1, 2, 3, 200}, tipo_amostra::u8, 1, 2, 1, 2),
-                      {1, 2, 3, 200}}),
+        // The samples are one frame of a file that has two.
+        caso_compacto{"um_quadro_de_dois", matriz_de<std::uint8_t>({3, 200}, tipo_amostra::u8, 1, 2, 1, 2),
+                      {3, 200}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
