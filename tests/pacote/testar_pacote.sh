@@ -33,7 +33,9 @@ if grep -E 'mirevo_render|testes_|leitor_simulado|mirevo_gerar_fixture|mirevo_be
 fi
 
 depende=$(dpkg-deb -f "$deb" Depends)
-for d in libgdcm libqt6widgets6 qt6-translations-l10n fonts-noto-color-emoji; do
+for d in libdcmtk libopenjp2 libqt6widgets6 qt6-translations-l10n fonts-noto-color-emoji; do
   grep -q "$d" <<<"$depende" || falhar "Depends sem $d: $depende"
 done
+# The reader decodes with DCMTK and OpenJPEG alone.
+if grep -q gdcm <<<"$depende"; then falhar "Depends ainda leva o GDCM: $depende"; fi
 echo "pacote ok: $(basename "$deb")"
