@@ -22,6 +22,8 @@
 
 namespace {
 
+// The uncompressed 16-bit fixture of lado x lado pixels, written once and
+// removed at exit.
 const std::string& arquivo(int lado)
 {
     static std::map<int, std::string> caminhos;
@@ -32,14 +34,11 @@ const std::string& arquivo(int lado)
         mirevo::testes::opcoes_fixture o;
         o.linhas = o.colunas = lado;
         mirevo::testes::escrever_dicom(destino, o);
-        caminho = destino.string();
-        static const bool limpeza = [] {
+        if (caminhos.size() == 1)
             std::atexit([] {
-                for (const auto& [l, c] : caminhos) std::filesystem::remove(c);
+                for (const auto& par : caminhos) std::filesystem::remove(par.second);
             });
-            return true;
-        }();
-        (void)limpeza;
+        caminho = destino.string();
     }
     return caminho;
 }
