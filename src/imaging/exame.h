@@ -100,7 +100,6 @@ struct matriz_pixels {
     bytes_pixels dados;
 
     // Of the one frame held: linhas * colunas * canais.
-
     std::size_t total_amostras() const;
     double amostra(std::size_t indice) const;
 };
