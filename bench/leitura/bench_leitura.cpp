@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -72,14 +73,21 @@ void carga_isolada(benchmark::State& estado)
     }
 }
 
-// Without a spare: the reader started for the request, as before.
+// Without a spare: the reader started for the request, as before. Making
+// and dropping the client (and the spare it starts when the read is over)
+// stay out of the time.
 void carga_isolada_sem_reserva(benchmark::State& estado)
 {
     const auto& caminho = arquivo(int(estado.range(0)));
     for (auto _ : estado) {
-        const mirevo::cliente_leitor cliente(mirevo::limites_carga);
-        mirevo::pixels_normalizados pixels(cliente.ler(caminho).pixels);
+        estado.PauseTiming();
+        auto cliente = std::make_unique<const mirevo::cliente_leitor>(mirevo::limites_carga);
+        estado.ResumeTiming();
+        mirevo::pixels_normalizados pixels(cliente->ler(caminho).pixels);
         benchmark::DoNotOptimize(pixels.maximo());
+        estado.PauseTiming();
+        cliente.reset();
+        estado.ResumeTiming();
     }
 }
 
