@@ -4,8 +4,9 @@
 // Every isolated read is timed from the request to the spare reader, which
 // was started and given time to load its engine beforehand (as it has
 // between a user's clicks), up to what the viewer needs: the normalised
-// pixels for a load, the 250 x 250 thumbnail for a preview. The start of
-// the next spare, which the read triggers, runs during the timed part.
+// pixels for a load, the 250 x 250 thumbnail for a preview. The next spare,
+// which the client starts in the background as the read ends, starts while
+// the normalisation or thumbnail is still being timed.
 
 #include "cliente_leitor.h"
 #include "decodificador.h"
