@@ -4,8 +4,9 @@
 // Every isolated read is timed from the request to the spare reader, which
 // was started and given time to load its engine beforehand (as it has
 // between a user's clicks), up to what the viewer needs: the normalised
-// pixels for a load, the 250 x 250 thumbnail for a preview. The start of
-// the next spare, which the read triggers, runs during the timed part.
+// pixels for a load, the 250 x 250 thumbnail for a preview. The next spare,
+// which the client starts in the background as the read ends, starts while
+// the normalisation or thumbnail is still being timed.
 
 #include "cliente_leitor.h"
 #include "decodificador.h"
@@ -17,11 +18,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
+// The uncompressed 16-bit fixture of lado x lado pixels, written once and
+// removed at exit.
 const std::string& arquivo(int lado)
 {
     static std::map<int, std::string> caminhos;
@@ -32,14 +36,11 @@ const std::string& arquivo(int lado)
         mirevo::testes::opcoes_fixture o;
         o.linhas = o.colunas = lado;
         mirevo::testes::escrever_dicom(destino, o);
-        caminho = destino.string();
-        static const bool limpeza = [] {
+        if (caminhos.size() == 1)
             std::atexit([] {
-                for (const auto& [l, c] : caminhos) std::filesystem::remove(c);
+                for (const auto& par : caminhos) std::filesystem::remove(par.second);
             });
-            return true;
-        }();
-        (void)limpeza;
+        caminho = destino.string();
     }
     return caminho;
 }
@@ -73,14 +74,21 @@ void carga_isolada(benchmark::State& estado)
     }
 }
 
-// Without a spare: the reader started for the request, as before.
+// Without a spare: the reader started for the request, as before. Making
+// and dropping the client (and the spare it starts when the read is over)
+// stay out of the time.
 void carga_isolada_sem_reserva(benchmark::State& estado)
 {
     const auto& caminho = arquivo(int(estado.range(0)));
     for (auto _ : estado) {
-        const mirevo::cliente_leitor cliente(mirevo::limites_carga);
-        mirevo::pixels_normalizados pixels(cliente.ler(caminho).pixels);
+        estado.PauseTiming();
+        auto cliente = std::make_unique<const mirevo::cliente_leitor>(mirevo::limites_carga);
+        estado.ResumeTiming();
+        mirevo::pixels_normalizados pixels(cliente->ler(caminho).pixels);
         benchmark::DoNotOptimize(pixels.maximo());
+        estado.PauseTiming();
+        cliente.reset();
+        estado.ResumeTiming();
     }
 }
 

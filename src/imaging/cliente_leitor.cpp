@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string.h>
 #include <filesystem>
 #include <condition_variable>
 #include <mutex>
@@ -98,12 +99,21 @@ private:
 
 // Why a child that gave no usable answer ended, in the user's words: a
 // reader that crashes, is killed at its memory limit or exits with an error
-// of its own was undone by the file. No signal number reaches the user.
-std::string explicar_fim(const std::optional<int>& status)
+// of its own was undone by the file. The signal or exit code goes only to
+// the technical detail, with what was wrong in the answer.
+erro_leitura explicar_fim(const std::optional<int>& status, const std::string& resposta)
 {
-    if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 127)
-        return "não foi possível executar o leitor de DICOM";
-    return texto_danificado;
+    std::string detalhe = resposta;
+    const auto juntar = [&](const std::string& s) { detalhe += (detalhe.empty() ? "" : "; ") + s; };
+    if (status && WIFSIGNALED(*status)) {
+        const int s = WTERMSIG(*status);
+        const char* nome = ::sigabbrev_np(s);
+        juntar("leitor encerrado pelo sinal " + std::to_string(s) + (nome ? std::string(" (SIG") + nome + ")" : ""));
+    } else if (status && WIFEXITED(*status) && WEXITSTATUS(*status) != 0) {
+        juntar("leitor terminou com o código " + std::to_string(WEXITSTATUS(*status)));
+        if (WEXITSTATUS(*status) == 127) return {"não foi possível executar o leitor de DICOM", detalhe};
+    }
+    return {texto_danificado, detalhe};
 }
 
 limites_filho limites_do_filho(const limites_leitor& l)
@@ -270,19 +280,19 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
         } ao_fim{*reserva_};
         if (!enviado) {
             if (repetivel) continue;
-            throw erro_leitura(explicar_fim(filho->esperar(prazo)));
+            throw explicar_fim(filho->esperar(prazo), "pedido não entregue");
         }
 
         fonte_pipe fonte(filho->resposta(), prazo, limites_.tempo, cancelar);
         resposta_leitor resposta;
         try {
             resposta = interpretar_resposta(fonte);
-        } catch (const erro_resposta&) {
+        } catch (const erro_resposta& e) {
             // Broken output usually means the child died half-way; its end says why.
             const auto status = filho->esperar(prazo);
             if (!status) throw erro_tempo("a leitura excedeu o limite de " + segundos(limites_.tempo));
             if (repetivel && filho->pedido_pendente()) continue;
-            throw erro_leitura(explicar_fim(status));
+            throw explicar_fim(status, e.what());
         }
         // A complete answer has passed every check. The child has nothing
         // more to say; once the memory is sealed it cannot change it either,
@@ -292,8 +302,8 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
             try {
                 resposta.exame.pixels.dados = mapear_pixels(filho->memoria(), resposta.bytes_pixels,
                                                               [&] { filho->encerrar(); });
-            } catch (const erro_resposta&) {
-                throw erro_leitura(texto_danificado);
+            } catch (const erro_resposta& e) {
+                throw erro_leitura(texto_danificado, e.what());
             }
         }
         reserva_->descartar(std::move(filho));

@@ -73,10 +73,6 @@ public:
     void assign(std::size_t n, std::byte valor) { proprios().assign(n, valor); }
     void push_back(std::byte valor) { proprios().push_back(valor); }
 
-    // For code written against the vector itself (the decoder's in-place
-    // passes); borrowed bytes are copied first, like any non-const access.
-    operator std::vector<std::byte>&() { return proprios(); }
-
     friend bool operator==(const bytes_pixels& a, const bytes_pixels& b);
 
 private:
@@ -100,7 +96,6 @@ struct matriz_pixels {
     bytes_pixels dados;
 
     // Of the one frame held: linhas * colunas * canais.
-
     std::size_t total_amostras() const;
     double amostra(std::size_t indice) const;
 };

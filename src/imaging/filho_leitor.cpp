@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -36,28 +37,64 @@ struct limite_recurso {
     rlimit valor;
 };
 
-// Runs in the child between fork() and execve(): async-signal-safe calls only.
-[[noreturn]] void executar_filho(const char* executavel, const char* ambiente, const int (&origens)[4],
-                                 const limite_recurso* limites, std::size_t n_limites)
+// What the child needs, all prepared before it exists.
+struct preparo_filho {
+    const char* executavel;
+    const char* ambiente;
+    int origens[4];  // become fds 0 to 3
+    const limite_recurso* limites;
+    std::size_t n_limites;
+};
+
+// Runs in the child, which shares the parent's memory until execve():
+// plain system calls only, nothing that allocates or takes a lock. Not
+// instrumented, since it runs on a stack the sanitizers do not know.
+__attribute__((no_sanitize("address", "undefined"))) int executar_filho(void* argumento)
 {
+    const auto& p = *static_cast<const preparo_filho*>(argumento);
     // Out of the way first, so no source is overwritten by another's dup2().
     int altos[4];
     for (int i = 0; i < 4; ++i)
-        if ((altos[i] = ::fcntl(origens[i], F_DUPFD, 10)) < 0) ::_exit(127);
+        if ((altos[i] = ::fcntl(p.origens[i], F_DUPFD, 10)) < 0) ::_exit(127);
     for (int i = 0; i < 4; ++i)
         if (::dup2(altos[i], i) < 0) ::_exit(127);
     ::close_range(4, ~0u, 0);
+    // The parent's handlers must not run here: every caught or ignored
+    // signal goes back to its default before signals are let in again.
+    for (int s = 1; s < NSIG; ++s) {
+        struct sigaction atual {};
+        if (::sigaction(s, nullptr, &atual) == 0 && atual.sa_handler != SIG_DFL) {
+            struct sigaction padrao {};
+            padrao.sa_handler = SIG_DFL;
+            ::sigaction(s, &padrao, nullptr);
+        }
+    }
+    for (std::size_t i = 0; i < p.n_limites; ++i)
+        if (::setrlimit(p.limites[i].qual, &p.limites[i].valor) != 0) ::_exit(127);
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) ::_exit(127);
     sigset_t nenhum;
     ::sigemptyset(&nenhum);
     ::sigprocmask(SIG_SETMASK, &nenhum, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    for (std::size_t i = 0; i < n_limites; ++i)
-        if (::setrlimit(limites[i].qual, &limites[i].valor) != 0) ::_exit(127);
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) ::_exit(127);
-    const char* argv[] = {executavel, nullptr};
-    const char* envp[] = {ambiente, nullptr};
-    ::execve(executavel, const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+    const char* argv[] = {p.executavel, nullptr};
+    const char* envp[] = {p.ambiente, nullptr};
+    ::execve(p.executavel, const_cast<char* const*>(argv), const_cast<char* const*>(envp));
     ::_exit(127);
+}
+
+// Starts the child the way posix_spawn does: sharing this process's memory
+// and suspending this thread until execve(), so nothing of a large viewer
+// is copied and no page of it turns copy-on-write under the threads that
+// keep working meanwhile, as fork() would do.
+pid_t iniciar_filho(preparo_filho& preparo)
+{
+    // The child's stack: this frame's, idle while the thread is suspended.
+    alignas(64) char pilha[32 * 1024];
+    sigset_t todos, anterior;
+    ::sigfillset(&todos);
+    ::pthread_sigmask(SIG_BLOCK, &todos, &anterior);
+    const pid_t pid = ::clone(executar_filho, pilha + sizeof pilha, CLONE_VM | CLONE_VFORK | SIGCHLD, &preparo);
+    ::pthread_sigmask(SIG_SETMASK, &anterior, nullptr);
+    return pid;
 }
 
 } // namespace
@@ -79,21 +116,18 @@ filho_leitor::filho_leitor(const std::string& executavel, const char* ambiente, 
     // A larger pipe moves an inline answer in fewer wake-ups; failure is harmless.
     ::fcntl(resposta[0], F_SETPIPE_SZ, 1 << 20);
 
-    // Everything the child needs is prepared here: after fork() only
-    // async-signal-safe calls are allowed.
-    const int origens[4] = {pedido[0], resposta[1], nulo, memoria_};
     // The address-space limit goes last, so leaving it out is a shorter list.
     const limite_recurso limites_rl[] = {{RLIMIT_CORE, {0, 0}},
                                          {RLIMIT_NOFILE, {max_descritores, max_descritores}},
                                          {RLIMIT_FSIZE, {limites.arquivo_bytes, limites.arquivo_bytes}},
                                          {RLIMIT_AS, {limites.memoria_bytes, limites.memoria_bytes}}};
-    const std::size_t n_limites = std::size(limites_rl) - (limites.limitar_memoria ? 0 : 1);
-    const pid_t pid = ::fork();
+    preparo_filho preparo{executavel.c_str(), ambiente, {pedido[0], resposta[1], nulo, memoria_}, limites_rl,
+                          std::size(limites_rl) - (limites.limitar_memoria ? 0 : 1)};
+    const pid_t pid = iniciar_filho(preparo);
     if (pid < 0) {
         limpar();
         throw erro_leitura("não foi possível iniciar o leitor de DICOM");
     }
-    if (pid == 0) executar_filho(executavel.c_str(), ambiente, origens, limites_rl, n_limites);
     pid_ = pid;
     pedido_ = pedido[1];
     resposta_ = resposta[0];

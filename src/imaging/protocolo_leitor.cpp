@@ -205,7 +205,7 @@ void escrever_exame(int fd, const exame_lido& exame, int fd_pixels)
     const via_pixels via = fd_pixels >= 0 ? via_pixels::memoria : via_pixels::resposta;
     e.numero(static_cast<std::uint8_t>(via));
     e.numero(static_cast<std::uint64_t>(px.dados.size()));
-    const std::byte* amostras = std::as_const(px.dados).data();
+    const std::byte* amostras = px.dados.data();
     if (via == via_pixels::memoria) {
         // The samples go first: once the answer is out, the viewer may
         // already be sealing the memory.

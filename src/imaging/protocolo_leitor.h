@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,19 @@ namespace mirevo {
 // after "Erro: ".
 struct erro_leitura : std::runtime_error {
     using std::runtime_error::runtime_error;
+    erro_leitura(const std::string& mensagem, const std::string& detalhe)
+        : std::runtime_error(mensagem), detalhe_(std::make_shared<const std::string>(detalhe)) {}
+
+    // The technical reason behind the message (a reader's signal, a malformed
+    // field), for logs and mirevo_render's stderr only; empty when none.
+    const std::string& detalhe() const noexcept
+    {
+        static const std::string nenhum;
+        return detalhe_ ? *detalhe_ : nenhum;
+    }
+
+private:
+    std::shared_ptr<const std::string> detalhe_;  // copying an exception must not throw
 };
 
 // The answer itself is malformed or incomplete (as opposed to an error the

@@ -1,9 +1,9 @@
 #include "servico.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mirevo {
@@ -45,8 +45,8 @@ private:
 
 saida_leitor saida_herdada()
 {
-    struct stat info {};
-    const bool memoria = ::fstat(3, &info) == 0 && S_ISREG(info.st_mode);
+    // Only a memfd made for sealing answers F_GET_SEALS.
+    const bool memoria = ::fcntl(3, F_GET_SEALS) >= 0;
     return {1, memoria ? 3 : -1};
 }
 

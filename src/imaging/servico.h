@@ -19,8 +19,8 @@ struct saida_leitor {
     int pixels = -1;  // the viewer's memfd, or -1: samples inline on `resposta`
 };
 
-// Where this process answers: fd 1, and fd 3 if the viewer passed a memfd
-// there. Call it before the lock (it inspects fd 3).
+// Where a reader started by the viewer answers: fd 1, and fd 3 if the
+// viewer passed a memfd there. Call it before the lock (it inspects fd 3).
 saida_leitor saida_herdada();
 
 // Blocks until the viewer's request has arrived whole on `fd`. Throws

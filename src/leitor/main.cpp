@@ -33,13 +33,14 @@ int main(int argc, char** argv)
         std::cerr << "uso: mirevo_leitor [ARQUIVO]\n";
         return 2;
     }
-    const mirevo::saida_leitor saida = mirevo::saida_herdada();
+    // By hand everything goes to standard output, whatever fd 3 may be.
+    const bool a_mao = argc == 2;
+    const mirevo::saida_leitor saida = a_mao ? mirevo::saida_leitor{} : mirevo::saida_herdada();
     mirevo::responder(saida, [&] {
         // Everything the engine loads from disk is loaded now, while the
         // file system is still reachable, and before the request arrives.
         mirevo::preparar_motor();
-        const mirevo::pedido_leitura pedido = argc == 2 ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0);
-        return ler(pedido);
+        return ler(a_mao ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0));
     });
     return 0;
 }

@@ -147,6 +147,10 @@ int main(int argc, char** argv)
     if (!op.preview.empty()) return gerar_preview(op);
     try {
         return renderizar(op);
+    } catch (const mirevo::erro_leitura& e) {
+        std::cerr << "Erro: " << e.what() << '\n';
+        if (!e.detalhe().empty()) std::cerr << "Detalhe: " << e.detalhe() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "Erro: " << e.what() << '\n';
         return 1;

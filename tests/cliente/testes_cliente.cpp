@@ -71,6 +71,7 @@ struct caso_falha {
     const char* nome;
     const char* modo;
     const char* mensagem;
+    const char* detalhe;  // expected somewhere in the technical detail
 };
 
 void PrintTo(const caso_falha& c, std::ostream* os) { *os << c.nome; }
@@ -88,6 +89,7 @@ TEST_P(falhas_do_leitor, viram_a_frase_do_usuario_dentro_do_prazo)
         FAIL() << "nada foi cancelado";
     } catch (const mirevo::erro_leitura& e) {
         EXPECT_STREQ(e.what(), GetParam().mensagem);
+        EXPECT_NE(e.detalhe().find(GetParam().detalhe), std::string::npos) << e.detalhe();
     }
     // Generous bound: the point is that a hung child does not hold the caller.
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, limites_curtos.tempo + 3s);
@@ -95,17 +97,19 @@ TEST_P(falhas_do_leitor, viram_a_frase_do_usuario_dentro_do_prazo)
 
 INSTANTIATE_TEST_SUITE_P(
     cliente, falhas_do_leitor,
-    testing::Values(caso_falha{"erro_relatado", "erro", "arquivo de teste recusado"},
-                    caso_falha{"aborta", "aborta", "o arquivo está danificado"},
-                    caso_falha{"segfault", "segfault", "o arquivo está danificado"},
-                    caso_falha{"trava", "trava", "a leitura excedeu o limite de 1,5 s"},
-                    caso_falha{"codigo_de_saida", "codigo3", "o arquivo está danificado"},
-                    caso_falha{"sem_saida", "vazio", "o arquivo está danificado"},
-                    caso_falha{"lixo", "lixo", "o arquivo está danificado"},
-                    caso_falha{"tamanho_absurdo", "gigante", "o arquivo está danificado"},
-                    caso_falha{"truncado_e_morto", "truncado", "o arquivo está danificado"},
-                    caso_falha{"memoria_menor_que_a_resposta", "memoria_curta", "o arquivo está danificado"},
-                    caso_falha{"memoria_maior_que_a_resposta", "memoria_longa", "o arquivo está danificado"}),
+    testing::Values(caso_falha{"erro_relatado", "erro", "arquivo de teste recusado", ""},
+                    caso_falha{"aborta", "aborta", "o arquivo está danificado", "sinal 6 (SIGABRT)"},
+                    caso_falha{"segfault", "segfault", "o arquivo está danificado", "sinal 11 (SIGSEGV)"},
+                    caso_falha{"trava", "trava", "a leitura excedeu o limite de 1,5 s", ""},
+                    caso_falha{"codigo_de_saida", "codigo3", "o arquivo está danificado", "código 3"},
+                    caso_falha{"sem_saida", "vazio", "o arquivo está danificado", "cabeçalho ausente"},
+                    caso_falha{"lixo", "lixo", "o arquivo está danificado", "cabeçalho ausente"},
+                    caso_falha{"tamanho_absurdo", "gigante", "o arquivo está danificado", "imagem grande demais"},
+                    caso_falha{"truncado_e_morto", "truncado", "o arquivo está danificado", "sinal 6"},
+                    caso_falha{"memoria_menor_que_a_resposta", "memoria_curta", "o arquivo está danificado",
+                               "tamanho da memória"},
+                    caso_falha{"memoria_maior_que_a_resposta", "memoria_longa", "o arquivo está danificado",
+                               "tamanho da memória"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(cliente, limite_de_memoria_derruba_o_filho)
@@ -117,6 +121,7 @@ TEST(cliente, limite_de_memoria_derruba_o_filho)
         FAIL() << "esperava erro_leitura";
     } catch (const mirevo::erro_leitura& e) {
         EXPECT_STREQ(e.what(), "o arquivo está danificado");
+        EXPECT_NE(e.detalhe().find("SIGABRT"), std::string::npos) << e.detalhe();
     }
 }
 
