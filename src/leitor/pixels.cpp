@@ -24,7 +24,7 @@ namespace {
 // Keeps bits [high bit - bits stored + 1, high bit] of each sample, as the
 // low bits of the result, and extends the sign when the data is signed.
 template <typename T>
-void ajustar_bits_tipado(std::vector<std::byte>& dados, unsigned armazenados, unsigned bit_alto, bool sinal)
+void ajustar_bits_tipado(bytes_pixels& dados, unsigned armazenados, unsigned bit_alto, bool sinal)
 {
     using U = std::make_unsigned_t<T>;
     const unsigned deslocamento = bit_alto + 1 >= armazenados ? bit_alto + 1 - armazenados : 0;
