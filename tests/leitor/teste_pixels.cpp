@@ -182,7 +182,18 @@ const caso_pixels casos[] = {
      tipo_amostra::u16},
     {"sem_cabecalho_implicita", com(cinza16(sintaxe::implicita_le), [](auto& o) { o.sem_cabecalho = true; }),
      tipo_amostra::u16},
-    // The meta group names the other byte order than the data set's.
+    // High-Throughput JPEG 2000 syntaxes take any JPEG 2000 code stream.
+    {"htj2k_sem_perda", com(cinza16(sintaxe::j2k_lossless), [](auto& o) { o.sintaxe_declarada = "1.2.840.10008.1.2.4.201"; }),
+     tipo_amostra::u16},
+    {"htj2k_rpcl_rgb", com(cor8("YBR_RCT", sintaxe::j2k_lossless), [](auto& o) { o.sintaxe_declarada = "1.2.840.10008.1.2.4.202"; }),
+     tipo_amostra::u8},
+    {"htj2k", com(cinza16(sintaxe::j2k), [](auto& o) { o.sintaxe_declarada = "1.2.840.10008.1.2.4.203"; }),
+     tipo_amostra::u16, 3000, 300},
+    // The meta group names another encoding than the data set's.
+    {"implicita_declarada_explicita", com(cinza16(sintaxe::implicita_le), [](auto& o) { o.sintaxe_declarada = sintaxe::explicita_le; }),
+     tipo_amostra::u16},
+    {"explicita_declarada_implicita", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.sintaxe_declarada = sintaxe::implicita_le; }),
+     tipo_amostra::u16},
     {"le_declarado_be", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.sintaxe_declarada = sintaxe::explicita_be; }),
      tipo_amostra::u16},
     {"be_declarado_le", com(cinza16(sintaxe::explicita_be), [](auto& o) { o.sintaxe_declarada = sintaxe::explicita_le; }),
