@@ -75,6 +75,31 @@ criador trocado(opcoes_fixture o, std::string de, std::string para)
     };
 }
 
+// A valid file whose encapsulated pixel data is replaced by `fragmentos`
+// empty fragments after an empty offset table: nothing to decode, however
+// many there are.
+criador fragmentos_vazios(std::size_t fragmentos)
+{
+    return [fragmentos](const std::filesystem::path& p) {
+        opcoes_fixture o;
+        o.sintaxe = sintaxe::rle;
+        mirevo::testes::escrever_dicom(p, o);
+        std::string bytes;
+        {
+            std::ifstream entrada(p, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(entrada), {});
+        }
+        const std::string cabecalho("\xe0\x7f\x10\x00OB\0\0\xff\xff\xff\xff", 12);
+        const auto posicao = bytes.find(cabecalho);
+        ASSERT_NE(posicao, std::string::npos);
+        bytes.resize(posicao + cabecalho.size());
+        const std::string item("\xfe\xff\x00\xe0\0\0\0\0", 8);
+        for (std::size_t i = 0; i <= fragmentos; ++i) bytes += item;
+        bytes += std::string("\xfe\xff\xdd\xe0\0\0\0\0", 8);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    };
+}
+
 opcoes_fixture jpeg_baseline()
 {
     opcoes_fixture o;
@@ -114,6 +139,7 @@ const caso_falha casos[] = {
     {"codificacao_sem_decodificador",
      trocado(jpeg_baseline(), "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.94"),
      "a codificação JPIP Referenced (1.2.840.10008.1.2.4.94) não é suportada"},
+    {"meio_milhao_de_fragmentos_vazios", fragmentos_vazios(500'000), "o arquivo está danificado: "},
     {"jpeg_corrompido", trocado(jpeg_baseline(), "\xff\xda", "\xff\x01"), "o arquivo está danificado: "},
 };
 
