@@ -8,6 +8,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcdict.h>
+#include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
@@ -91,7 +92,9 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
     DcmDataset& ds = *ff.getDataset();
     if (!parece_dicom(arquivo, ds, lido.good())) throw erro_leitura("o arquivo não é um DICOM válido");
     // Damaged (or cut) before the pixels.
-    if (lido.bad()) throw erro_leitura(fluxo.eos() ? "o arquivo está incompleto" : "o arquivo está danificado");
+    if (lido.bad())
+        throw erro_leitura(lido == EC_StreamNotifyClient || fluxo.faltaram_bytes() ? "o arquivo está incompleto"
+                                                                                  : "o arquivo está danificado");
 
     OFString texto_conjunto;
     ds.findAndGetOFStringArray(DCM_SpecificCharacterSet, texto_conjunto);

@@ -63,6 +63,8 @@ public:
 
     // The data set that follows the current position is deflated.
     void iniciar_deflate();
+    // Some read or skip asked for more bytes than the file holds.
+    bool faltaram_bytes() const { return faltaram_bytes_; }
     std::uint64_t inicio_deflate() const { return inicio_deflate_; }
 
 private:
@@ -83,6 +85,7 @@ private:
     std::uint64_t inflados_ = 0;
     bool zlib_fim_ = false;
     bool falhou_ = false;
+    bool faltaram_bytes_ = false;
 };
 
 class fluxo_arquivo final : public DcmInputStream {
@@ -90,6 +93,7 @@ public:
     fluxo_arquivo(int fd, std::uint64_t tamanho, std::uint64_t inicio_deflate = UINT64_MAX);
     DcmInputStreamFactory* newFactory() const override;
     OFCondition installCompressionFilter(E_StreamCompression tipo) override;
+    bool faltaram_bytes() const { return produtor_.faltaram_bytes(); }
 
 private:
     produtor_arquivo produtor_;

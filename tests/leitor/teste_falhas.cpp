@@ -121,6 +121,10 @@ const caso_falha casos[] = {
     // Only the last of three frames is cut, and frame 0 is asked for.
     {"ultimo_quadro_truncado", dicom(cortado(sintaxe::explicita_le, 10, 3)), "o arquivo está incompleto"},
     {"ultimo_quadro_truncado_rle", dicom(cortado(sintaxe::rle, 10, 3)), "o arquivo está incompleto"},
+    // Cut before the pixels: inside the pixel element's header, inside the
+    // data set.
+    {"cabecalho_de_pixels_truncado", dicom(cortado(sintaxe::explicita_le, 8192 + 6)), "o arquivo está incompleto"},
+    {"conjunto_de_dados_truncado", dicom(cortado(sintaxe::explicita_le, 8192 + 300)), "o arquivo está incompleto"},
     {"sem_dados_de_pixel", dicom([] { opcoes_fixture o; o.sem_pixels = true; return o; }()),
      "o arquivo não contém uma imagem"},
     {"texto_comum", texto("isto não é uma imagem\n"), "o arquivo não é um DICOM válido"},
