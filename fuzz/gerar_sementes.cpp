@@ -56,7 +56,7 @@ void sementes_leitor(const fs::path& pasta)
         {"sem_cabecalho", [] { auto o = fixture(sintaxe::implicita_le, 16, "MONOCHROME2"); o.sem_cabecalho = true; return o; }()},
         {"sem_pixels", [] { auto o = fixture(sintaxe::explicita_le, 16, "MONOCHROME2"); o.sem_pixels = true; return o; }()},
         {"quadros", [] { auto o = fixture(sintaxe::explicita_le, 8, "MONOCHROME2"); o.quadros = 2; return o; }()},
-        {"quadros_rle", [] { auto o = fixture(sintaxe::rle, 16, "RGB"); o.quadros = 2; return o; }()},
+        {"quadros_rle", [] { auto o = fixture(sintaxe::rle, 8, "RGB"); o.quadros = 2; return o; }()},
         {"quadros_j2k", [] { auto o = fixture(sintaxe::j2k_lossless, 16, "MONOCHROME2"); o.quadros = 2; return o; }()},
         {"fragmentos_sem_tabela", [] {
              auto o = fixture(sintaxe::jpeg_ls_lossless, 16, "MONOCHROME2");
