@@ -144,6 +144,10 @@ const caso_falha casos[] = {
      trocado(jpeg_baseline(), "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.94"),
      "a codificação JPIP Referenced (1.2.840.10008.1.2.4.94) não é suportada"},
     {"meio_milhao_de_fragmentos_vazios", fragmentos_vazios(500'000), "o arquivo está danificado: "},
+    {"rle_com_segmento_fora_do_fragmento",
+     trocado([] { opcoes_fixture o; o.sintaxe = sintaxe::rle; return o; }(), std::string("\x02\0\0\0\x40\0\0\0", 8),
+             std::string("\x02\0\0\0\xff\xff\xff\0", 8)),
+     "o arquivo está danificado: "},
     {"jpeg_corrompido", trocado(jpeg_baseline(), "\xff\xda", "\xff\x01"), "o arquivo está danificado: "},
 };
 
