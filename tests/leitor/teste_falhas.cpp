@@ -153,7 +153,7 @@ const caso_falha casos[] = {
 
 class falha_de_leitura : public testing::TestWithParam<caso_falha> {};
 
-TEST_P(falha_de_leitura, vira_erro_leitura_com_a_frase_do_contrato)
+TEST_P(falha_de_leitura, vira_erro_leitura_com_a_frase_para_o_usuario)
 {
     const caso_falha& caso = GetParam();
     pasta_temporaria pasta;
