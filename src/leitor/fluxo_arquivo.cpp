@@ -207,6 +207,11 @@ offile_off_t produtor_arquivo::avail()
 
 offile_off_t produtor_arquivo::read(void* buf, offile_off_t buflen)
 {
+    if (static_cast<std::uint64_t>(buflen) > orcamento_) {
+        esgotado_ = true;
+        return 0;
+    }
+    if (orcamento_ != UINT64_MAX) orcamento_ -= static_cast<std::uint64_t>(buflen);
     auto* destino = static_cast<unsigned char*>(buf);
     offile_off_t total = 0;
     while (total < buflen) {

@@ -100,6 +100,30 @@ criador fragmentos_vazios(std::size_t fragmentos)
     };
 }
 
+// A valid file with a sequence of `itens` empty items of undefined length
+// (16 bytes each) before its pixels.
+criador itens_vazios(std::size_t itens)
+{
+    return [itens](const std::filesystem::path& p) {
+        opcoes_fixture o;
+        mirevo::testes::escrever_dicom(p, o);
+        std::string bytes;
+        {
+            std::ifstream entrada(p, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(entrada), {});
+        }
+        const auto pixels = bytes.find(std::string("\xe0\x7f\x10\x00", 4));
+        ASSERT_NE(pixels, std::string::npos);
+        std::string sequencia("\x40\x00\x75\x02SQ\0\0\xff\xff\xff\xff", 12);
+        const std::string item("\xfe\xff\x00\xe0\xff\xff\xff\xff\xfe\xff\x0d\xe0\0\0\0\0", 16);
+        sequencia.reserve(sequencia.size() + itens * item.size() + 8);
+        for (std::size_t i = 0; i < itens; ++i) sequencia += item;
+        sequencia += std::string("\xfe\xff\xdd\xe0\0\0\0\0", 8);
+        bytes.insert(pixels, sequencia);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    };
+}
+
 opcoes_fixture jpeg_baseline()
 {
     opcoes_fixture o;
@@ -144,6 +168,9 @@ const caso_falha casos[] = {
      trocado(jpeg_baseline(), "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.94"),
      "a codificação JPIP Referenced (1.2.840.10008.1.2.4.94) não é suportada"},
     {"meio_milhao_de_fragmentos_vazios", fragmentos_vazios(500'000), "o arquivo está danificado: "},
+    // DCMTK keeps an object per item: a header of millions of them is
+    // refused before it takes gigabytes.
+    {"mais_de_um_milhao_de_itens_vazios", itens_vazios(1'100'000), "o arquivo está danificado: cabeçalho grande demais"},
     {"rle_com_segmento_fora_do_fragmento",
      trocado([] { opcoes_fixture o; o.sintaxe = sintaxe::rle; return o; }(), std::string("\x02\0\0\0\x40\0\0\0", 8),
              std::string("\x02\0\0\0\xff\xff\xff\0", 8)),
