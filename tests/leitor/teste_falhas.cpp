@@ -158,6 +158,8 @@ const caso_falha casos[] = {
      "o arquivo não existe ou não é um arquivo comum"},
     {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
      "o arquivo não existe ou não é um arquivo comum"},
+    {"link_para_dispositivo", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+     "o arquivo não existe ou não é um arquivo comum"},
     // Geometry is checked before anything is allocated for it.
     {"imagem_grande_demais", dicom(com_elementos({{"Rows", "65535"}, {"Columns", "65000"}})),
      "a imagem é grande demais (65000 x 65535 pixels)"},
@@ -198,5 +200,32 @@ TEST_P(falha_de_leitura, vira_erro_leitura_com_a_frase_para_o_usuario)
 
 INSTANTIATE_TEST_SUITE_P(arquivos_recusados, falha_de_leitura, testing::ValuesIn(casos),
                          [](const auto& info) { return info.param.nome; });
+
+// The size is the one the file had when it was opened: bytes written
+// afterwards (a copy still in progress) are not read.
+TEST(arquivo_que_cresce, e_lido_com_o_tamanho_da_abertura)
+{
+    pasta_temporaria pasta;
+    const auto caminho = pasta.caminho("arquivo.dcm");
+    mirevo::testes::escrever_dicom(caminho, opcoes_fixture{});
+    std::string bytes;
+    {
+        std::ifstream entrada(caminho, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(entrada), {});
+    }
+    const std::size_t metade = bytes.size() - 4096;
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(metade));
+    mirevo::preparar_motor();
+    mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(caminho.string());
+    std::ofstream(caminho, std::ios::binary | std::ios::app)
+        .write(bytes.data() + metade, std::streamsize(bytes.size() - metade));
+    try {
+        mirevo::decodificar(arquivo, 0);
+        FAIL() << "a leitura deveria falhar";
+    } catch (const mirevo::erro_leitura& e) {
+        EXPECT_STREQ(e.what(), "o arquivo está incompleto");
+    }
+    EXPECT_NO_THROW(mirevo::decodificar_arquivo(caminho.string()));
+}
 
 } // namespace
