@@ -188,6 +188,11 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
         std::vector<std::uint8_t> fluxo_quadro = ler_quadro_encapsulado(fluxo, g, quadro);
         if (f == familia::rle && !cabecalho_rle_valido(fluxo_quadro, g))
             throw erro_leitura("o arquivo está danificado: cabeçalho RLE inválido");
+        if (f != familia::rle) {
+            const auto d = dimensoes_do_jpeg(std::string_view(reinterpret_cast<const char*>(fluxo_quadro.data()), fluxo_quadro.size()));
+            if (d && (d->linhas != g.linhas || d->colunas != g.colunas))
+                throw erro_leitura("o arquivo está danificado: o fluxo JPEG não corresponde à imagem declarada");
+        }
         cor = espaco_de_cor(g, f, fluxo_quadro, false);
         m.dados = decodificar_com_dcmtk(ds, uid, std::move(fluxo_quadro), g);
         // The codecs give back planes as the data set declares them.

@@ -177,6 +177,10 @@ const caso_falha casos[] = {
      trocado([] { opcoes_fixture o; o.sintaxe = sintaxe::rle; return o; }(), std::string("\x02\0\0\0\x40\0\0\0", 8),
              std::string("\x02\0\0\0\xff\xff\xff\0", 8)),
      "o arquivo está danificado: "},
+    // 8 bits, one component, 64 x 64: the frame header claims 65535 x 65535.
+    {"jpeg_maior_que_a_imagem", trocado(jpeg_baseline(), std::string("\xff\xc0\x00\x0b\x08\x00\x40\x00\x40", 9),
+                                        std::string("\xff\xc0\x00\x0b\x08\xff\xff\xff\xff", 9)),
+     "o arquivo está danificado: o fluxo JPEG não corresponde à imagem declarada"},
     {"jpeg_corrompido", trocado(jpeg_baseline(), "\xff\xda", "\xff\x01"), "o arquivo está danificado: "},
 };
 
