@@ -56,6 +56,22 @@ void sementes_leitor(const fs::path& pasta)
         {"sem_cabecalho", [] { auto o = fixture(sintaxe::implicita_le, 16, "MONOCHROME2"); o.sem_cabecalho = true; return o; }()},
         {"sem_pixels", [] { auto o = fixture(sintaxe::explicita_le, 16, "MONOCHROME2"); o.sem_pixels = true; return o; }()},
         {"quadros", [] { auto o = fixture(sintaxe::explicita_le, 8, "MONOCHROME2"); o.quadros = 2; return o; }()},
+        {"quadros_rle", [] { auto o = fixture(sintaxe::rle, 8, "RGB"); o.quadros = 2; return o; }()},
+        {"quadros_j2k", [] { auto o = fixture(sintaxe::j2k_lossless, 16, "MONOCHROME2"); o.quadros = 2; return o; }()},
+        {"fragmentos_sem_tabela", [] {
+             auto o = fixture(sintaxe::jpeg_ls_lossless, 16, "MONOCHROME2");
+             o.linhas = o.colunas = 40;
+             o.quadros = 2;
+             o.fragmento_kb = 1;
+             o.tabela_deslocamentos = false;
+             return o;
+         }()},
+        {"jpeg_12", [] { auto o = fixture(sintaxe::jpeg_estendido, 16, "MONOCHROME2"); o.bits_armazenados = 12; return o; }()},
+        {"jpeg_adobe_rgb", [] { auto o = fixture(sintaxe::jpeg_baseline, 8, "RGB"); o.cores_jpeg = "adobe_rgb"; return o; }()},
+        {"um_bit", [] { auto o = fixture(sintaxe::explicita_le, 1, "MONOCHROME2"); o.quadros = 3; return o; }()},
+        {"ponto_flutuante", [] { auto o = fixture(sintaxe::explicita_le, 32, "MONOCHROME2"); o.bits_armazenados = 16; o.ponto_flutuante = 32; return o; }()},
+        {"paleta_16_primeiro", [] { auto o = fixture(sintaxe::rle, 16, "PALETTE COLOR"); o.primeiro_mapeado = 7; return o; }()},
+        {"htj2k", [] { auto o = fixture(sintaxe::j2k_lossless, 8, "MONOCHROME2"); o.sintaxe_declarada = "1.2.840.10008.1.2.4.201"; return o; }()},
     };
     for (const auto& [nome, o] : fixtures) gravar(pasta / (std::string(nome) + ".dcm"), bytes_de_fixture(o));
     gravar(pasta / "sequencias.dcm", sequencias_aninhadas(8, true));

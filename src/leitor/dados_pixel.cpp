@@ -192,8 +192,8 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         posicao += 8 + std::uint64_t(i.comprimento);
         if (quadro_atual == static_cast<std::int64_t>(quadro)) {
             const std::size_t antes = saida.size();
+            saida.insert(saida.end(), cabeca, cabeca + lidos);
             saida.resize(antes + i.comprimento);
-            std::memcpy(saida.data() + antes, cabeca, lidos);
             ler_exato(fluxo, saida.data() + antes + lidos, i.comprimento - lidos);
         } else if (quadro_atual > static_cast<std::int64_t>(quadro)) {
             break;

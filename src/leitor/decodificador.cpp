@@ -8,6 +8,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcdict.h>
+#include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
@@ -22,6 +23,13 @@
 namespace mirevo {
 
 namespace {
+
+// Bytes DCMTK may read (not skip) while parsing the elements before the
+// pixels. It keeps an object of about a hundred bytes for every element
+// and item, so millions of empty items in a few megabytes would otherwise
+// take gigabytes; real headers, even of thousands of frames, stay far
+// below this.
+constexpr std::uint64_t maximo_metadados = 16u << 20;
 
 bool tem_preambulo_dicom(const arquivo_dicom& arquivo)
 {
@@ -82,6 +90,7 @@ arquivo_dicom abrir_arquivo_dicom(const std::string& caminho)
 exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
 {
     fluxo_arquivo fluxo(arquivo.descritor(), arquivo.tamanho());
+    fluxo.limitar_leitura(maximo_metadados);
     DcmFileFormat ff;
     ff.transferInit();
     // Parsing stops before the pixels: only the requested frame is read
@@ -89,9 +98,13 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
     const OFCondition lido = ff.readUntilTag(fluxo, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, DCM_FloatPixelData);
     ff.transferEnd();
     DcmDataset& ds = *ff.getDataset();
+    if (fluxo.esgotado()) throw erro_leitura("o arquivo está danificado: cabeçalho grande demais");
+    fluxo.limitar_leitura(UINT64_MAX);
     if (!parece_dicom(arquivo, ds, lido.good())) throw erro_leitura("o arquivo não é um DICOM válido");
     // Damaged (or cut) before the pixels.
-    if (lido.bad()) throw erro_leitura(fluxo.eos() ? "o arquivo está incompleto" : "o arquivo está danificado");
+    if (lido.bad())
+        throw erro_leitura(lido == EC_StreamNotifyClient || fluxo.faltaram_bytes() ? "o arquivo está incompleto"
+                                                                                  : "o arquivo está danificado");
 
     OFString texto_conjunto;
     ds.findAndGetOFStringArray(DCM_SpecificCharacterSet, texto_conjunto);

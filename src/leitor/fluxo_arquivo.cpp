@@ -133,9 +133,9 @@ bool produtor_arquivo::preencher()
         if (r <= 0) break;
         lidos += static_cast<std::size_t>(r);
     }
+    // A file that shrank since it was opened simply ends earlier.
     janela_.resize(lidos);
     janela_inicio_ = posicao_;
-    if (lidos == 0) falhou_ = true;
     return lidos > 0;
 }
 
@@ -207,6 +207,11 @@ offile_off_t produtor_arquivo::avail()
 
 offile_off_t produtor_arquivo::read(void* buf, offile_off_t buflen)
 {
+    if (static_cast<std::uint64_t>(buflen) > orcamento_) {
+        esgotado_ = true;
+        return 0;
+    }
+    if (orcamento_ != UINT64_MAX) orcamento_ -= static_cast<std::uint64_t>(buflen);
     auto* destino = static_cast<unsigned char*>(buf);
     offile_off_t total = 0;
     while (total < buflen) {
@@ -231,6 +236,7 @@ offile_off_t produtor_arquivo::read(void* buf, offile_off_t buflen)
         posicao_ += n;
         total += static_cast<offile_off_t>(n);
     }
+    if (total < buflen) faltaram_bytes_ = true;
     return total;
 }
 
@@ -242,6 +248,7 @@ offile_off_t produtor_arquivo::skip(offile_off_t skiplen)
         posicao_ += n;
         if (n < static_cast<std::uint64_t>(skiplen) && posicao_ >= inicio_deflate_)
             return static_cast<offile_off_t>(n) + skip(skiplen - static_cast<offile_off_t>(n));
+        if (n < static_cast<std::uint64_t>(skiplen)) faltaram_bytes_ = true;
         return static_cast<offile_off_t>(n);
     }
     offile_off_t total = 0;
@@ -251,6 +258,7 @@ offile_off_t produtor_arquivo::skip(offile_off_t skiplen)
         posicao_ += n;
         total += static_cast<offile_off_t>(n);
     }
+    if (total < skiplen) faltaram_bytes_ = true;
     return total;
 }
 

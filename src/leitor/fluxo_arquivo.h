@@ -63,6 +63,12 @@ public:
 
     // The data set that follows the current position is deflated.
     void iniciar_deflate();
+    // Some read or skip asked for more bytes than the file holds.
+    bool faltaram_bytes() const { return faltaram_bytes_; }
+    // From now on, reads deliver at most `bytes` more (skips are free);
+    // beyond that they deliver nothing and esgotado() turns true.
+    void limitar_leitura(std::uint64_t bytes) { orcamento_ = bytes; }
+    bool esgotado() const { return esgotado_; }
     std::uint64_t inicio_deflate() const { return inicio_deflate_; }
 
 private:
@@ -83,6 +89,9 @@ private:
     std::uint64_t inflados_ = 0;
     bool zlib_fim_ = false;
     bool falhou_ = false;
+    bool faltaram_bytes_ = false;
+    std::uint64_t orcamento_ = UINT64_MAX;
+    bool esgotado_ = false;
 };
 
 class fluxo_arquivo final : public DcmInputStream {
@@ -90,6 +99,9 @@ public:
     fluxo_arquivo(int fd, std::uint64_t tamanho, std::uint64_t inicio_deflate = UINT64_MAX);
     DcmInputStreamFactory* newFactory() const override;
     OFCondition installCompressionFilter(E_StreamCompression tipo) override;
+    bool faltaram_bytes() const { return produtor_.faltaram_bytes(); }
+    void limitar_leitura(std::uint64_t bytes) { produtor_.limitar_leitura(bytes); }
+    bool esgotado() const { return produtor_.esgotado(); }
 
 private:
     produtor_arquivo produtor_;

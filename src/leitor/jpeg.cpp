@@ -39,4 +39,26 @@ std::optional<bool> jpeg_em_ycbcr(std::string_view f)
     return std::nullopt;
 }
 
+std::optional<dimensoes_jpeg> dimensoes_do_jpeg(std::string_view f)
+{
+    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(f[i]); };
+    if (f.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return std::nullopt;
+    std::size_t i = 2;
+    while (i + 4 <= f.size()) {
+        if (byte(i) != 0xFF) return std::nullopt;
+        const std::uint8_t marcador = byte(i + 1);
+        if (marcador == 0xFF) { ++i; continue; }
+        const std::size_t tamanho = std::size_t(byte(i + 2)) << 8 | byte(i + 3);
+        const bool quadro = (marcador >= 0xC0 && marcador <= 0xCF && marcador != 0xC4 && marcador != 0xC8 && marcador != 0xCC)
+            || marcador == 0xF7;
+        if (quadro) {
+            if (tamanho < 7 || i + 9 > f.size()) return std::nullopt;
+            return dimensoes_jpeg{std::uint32_t(byte(i + 5)) << 8 | byte(i + 6), std::uint32_t(byte(i + 7)) << 8 | byte(i + 8)};
+        }
+        if (marcador == 0xDA || tamanho < 2) return std::nullopt;
+        i += 2 + tamanho;
+    }
+    return std::nullopt;
+}
+
 } // namespace mirevo

@@ -4,6 +4,7 @@
 // that the JPEG coded as YCbCr (or the reverse), so the stream has the last
 // word when it says anything.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -16,5 +17,16 @@ namespace mirevo {
 // the stream says none of these, and for any other stream: the declared
 // photometric interpretation then decides.
 std::optional<bool> jpeg_em_ycbcr(std::string_view fluxo);
+
+struct dimensoes_jpeg {
+    std::uint32_t linhas;
+    std::uint32_t colunas;
+};
+
+// The frame size of a JPEG or JPEG-LS stream's first frame header, empty
+// when none comes before the data. The decoder sizes its buffers (the
+// whole image, for progressive streams) from it, so it is checked against
+// the data set first.
+std::optional<dimensoes_jpeg> dimensoes_do_jpeg(std::string_view fluxo);
 
 } // namespace mirevo

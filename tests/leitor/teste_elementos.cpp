@@ -36,6 +36,8 @@ const caso_elemento casos[] = {
     {"fl_varios_valores", {{"CompensatorDivergence", "0.5\\-2"}}, "CompensatorDivergence", "0.5\\-2"},
     {"ul_em_decimal", {{"RegionFlags", "4000000000"}}, "RegionFlags", "4000000000"},
     {"sl_negativo", {{"ReferencePixelX0", "-7"}}, "ReferencePixelX0", "-7"},
+    {"at_em_hexadecimal", {{"FrameIncrementPointer", std::string("\x18\x00\x63\x10", 4)}}, "FrameIncrementPointer",
+     "00181063"},
     {"acolchoamento_final", {{"PatientID", "123 "}}, "PatientID", "123"},
     {"uid_com_nulo", {{"StudyInstanceUID", std::string("1.2.3\0", 6)}}, "StudyInstanceUID", "1.2.3"},
     {"vazio_presente", {{"PatientSex", ""}}, "PatientSex", ""},

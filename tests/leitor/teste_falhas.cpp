@@ -75,6 +75,55 @@ criador trocado(opcoes_fixture o, std::string de, std::string para)
     };
 }
 
+// A valid file whose encapsulated pixel data is replaced by `fragmentos`
+// empty fragments after an empty offset table: nothing to decode, however
+// many there are.
+criador fragmentos_vazios(std::size_t fragmentos)
+{
+    return [fragmentos](const std::filesystem::path& p) {
+        opcoes_fixture o;
+        o.sintaxe = sintaxe::rle;
+        mirevo::testes::escrever_dicom(p, o);
+        std::string bytes;
+        {
+            std::ifstream entrada(p, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(entrada), {});
+        }
+        const std::string cabecalho("\xe0\x7f\x10\x00OB\0\0\xff\xff\xff\xff", 12);
+        const auto posicao = bytes.find(cabecalho);
+        ASSERT_NE(posicao, std::string::npos);
+        bytes.resize(posicao + cabecalho.size());
+        const std::string item("\xfe\xff\x00\xe0\0\0\0\0", 8);
+        for (std::size_t i = 0; i <= fragmentos; ++i) bytes += item;
+        bytes += std::string("\xfe\xff\xdd\xe0\0\0\0\0", 8);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    };
+}
+
+// A valid file with a sequence of `itens` empty items of undefined length
+// (16 bytes each) before its pixels.
+criador itens_vazios(std::size_t itens)
+{
+    return [itens](const std::filesystem::path& p) {
+        opcoes_fixture o;
+        mirevo::testes::escrever_dicom(p, o);
+        std::string bytes;
+        {
+            std::ifstream entrada(p, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(entrada), {});
+        }
+        const auto pixels = bytes.find(std::string("\xe0\x7f\x10\x00", 4));
+        ASSERT_NE(pixels, std::string::npos);
+        std::string sequencia("\x40\x00\x75\x02SQ\0\0\xff\xff\xff\xff", 12);
+        const std::string item("\xfe\xff\x00\xe0\xff\xff\xff\xff\xfe\xff\x0d\xe0\0\0\0\0", 16);
+        sequencia.reserve(sequencia.size() + itens * item.size() + 8);
+        for (std::size_t i = 0; i < itens; ++i) sequencia += item;
+        sequencia += std::string("\xfe\xff\xdd\xe0\0\0\0\0", 8);
+        bytes.insert(pixels, sequencia);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    };
+}
+
 opcoes_fixture jpeg_baseline()
 {
     opcoes_fixture o;
@@ -96,6 +145,10 @@ const caso_falha casos[] = {
     // Only the last of three frames is cut, and frame 0 is asked for.
     {"ultimo_quadro_truncado", dicom(cortado(sintaxe::explicita_le, 10, 3)), "o arquivo está incompleto"},
     {"ultimo_quadro_truncado_rle", dicom(cortado(sintaxe::rle, 10, 3)), "o arquivo está incompleto"},
+    // Cut before the pixels: inside the pixel element's header, inside the
+    // data set.
+    {"cabecalho_de_pixels_truncado", dicom(cortado(sintaxe::explicita_le, 8192 + 6)), "o arquivo está incompleto"},
+    {"conjunto_de_dados_truncado", dicom(cortado(sintaxe::explicita_le, 8192 + 300)), "o arquivo está incompleto"},
     {"sem_dados_de_pixel", dicom([] { opcoes_fixture o; o.sem_pixels = true; return o; }()),
      "o arquivo não contém uma imagem"},
     {"texto_comum", texto("isto não é uma imagem\n"), "o arquivo não é um DICOM válido"},
@@ -104,6 +157,8 @@ const caso_falha casos[] = {
     {"pasta", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
      "o arquivo não existe ou não é um arquivo comum"},
     {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     "o arquivo não existe ou não é um arquivo comum"},
+    {"link_para_dispositivo", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
      "o arquivo não existe ou não é um arquivo comum"},
     // Geometry is checked before anything is allocated for it.
     {"imagem_grande_demais", dicom(com_elementos({{"Rows", "65535"}, {"Columns", "65000"}})),
@@ -114,12 +169,24 @@ const caso_falha casos[] = {
     {"codificacao_sem_decodificador",
      trocado(jpeg_baseline(), "1.2.840.10008.1.2.4.50", "1.2.840.10008.1.2.4.94"),
      "a codificação JPIP Referenced (1.2.840.10008.1.2.4.94) não é suportada"},
+    {"meio_milhao_de_fragmentos_vazios", fragmentos_vazios(500'000), "o arquivo está danificado: "},
+    // DCMTK keeps an object per item: a header of millions of them is
+    // refused before it takes gigabytes.
+    {"mais_de_um_milhao_de_itens_vazios", itens_vazios(1'100'000), "o arquivo está danificado: cabeçalho grande demais"},
+    {"rle_com_segmento_fora_do_fragmento",
+     trocado([] { opcoes_fixture o; o.sintaxe = sintaxe::rle; return o; }(), std::string("\x02\0\0\0\x40\0\0\0", 8),
+             std::string("\x02\0\0\0\xff\xff\xff\0", 8)),
+     "o arquivo está danificado: "},
+    // 8 bits, one component, 64 x 64: the frame header claims 65535 x 65535.
+    {"jpeg_maior_que_a_imagem", trocado(jpeg_baseline(), std::string("\xff\xc0\x00\x0b\x08\x00\x40\x00\x40", 9),
+                                        std::string("\xff\xc0\x00\x0b\x08\xff\xff\xff\xff", 9)),
+     "o arquivo está danificado: o fluxo JPEG não corresponde à imagem declarada"},
     {"jpeg_corrompido", trocado(jpeg_baseline(), "\xff\xda", "\xff\x01"), "o arquivo está danificado: "},
 };
 
 class falha_de_leitura : public testing::TestWithParam<caso_falha> {};
 
-TEST_P(falha_de_leitura, vira_erro_leitura_com_a_frase_do_contrato)
+TEST_P(falha_de_leitura, vira_erro_leitura_com_a_frase_para_o_usuario)
 {
     const caso_falha& caso = GetParam();
     pasta_temporaria pasta;
@@ -137,5 +204,32 @@ TEST_P(falha_de_leitura, vira_erro_leitura_com_a_frase_do_contrato)
 
 INSTANTIATE_TEST_SUITE_P(arquivos_recusados, falha_de_leitura, testing::ValuesIn(casos),
                          [](const auto& info) { return info.param.nome; });
+
+// The size is the one the file had when it was opened: bytes written
+// afterwards (a copy still in progress) are not read.
+TEST(arquivo_que_cresce, e_lido_com_o_tamanho_da_abertura)
+{
+    pasta_temporaria pasta;
+    const auto caminho = pasta.caminho("arquivo.dcm");
+    mirevo::testes::escrever_dicom(caminho, opcoes_fixture{});
+    std::string bytes;
+    {
+        std::ifstream entrada(caminho, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(entrada), {});
+    }
+    const std::size_t metade = bytes.size() - 4096;
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(metade));
+    mirevo::preparar_motor();
+    mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(caminho.string());
+    std::ofstream(caminho, std::ios::binary | std::ios::app)
+        .write(bytes.data() + metade, std::streamsize(bytes.size() - metade));
+    try {
+        mirevo::decodificar(arquivo, 0);
+        FAIL() << "a leitura deveria falhar";
+    } catch (const mirevo::erro_leitura& e) {
+        EXPECT_STREQ(e.what(), "o arquivo está incompleto");
+    }
+    EXPECT_NO_THROW(mirevo::decodificar_arquivo(caminho.string()));
+}
 
 } // namespace
