@@ -21,9 +21,8 @@ bool decodificar_quadro(int fd, std::uint32_t quadro, std::uint32_t& quadros)
         mirevo::arquivo_dicom arquivo = mirevo::arquivo_dicom::adotar(::dup(fd));
         const mirevo::exame_lido exame = mirevo::decodificar(arquivo, quadro);
         const auto& px = exame.pixels;
-        // One frame of samples, whatever the file's frame count.
-        const std::size_t amostras = std::size_t(px.linhas) * px.colunas * px.canais;
-        if (px.dados.size() != amostras * mirevo::bytes_por_amostra(px.tipo)) __builtin_trap();
+        if (px.dados.size() != px.total_amostras() * mirevo::bytes_por_amostra(px.tipo) || px.quadro >= px.quadros)
+            __builtin_trap();
         quadros = px.quadros;
         return true;
     } catch (const mirevo::erro_leitura&) {

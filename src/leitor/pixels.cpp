@@ -210,9 +210,10 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
         ybr_para_rgb(m, static_cast<int>(g.armazenados), false);
     else if (cor == cores::como_declarado && g.canais == 3 && (pi == "YBR_PARTIAL_422" || pi == "YBR_PARTIAL_420"))
         ybr_para_rgb(m, static_cast<int>(g.armazenados), true);
-    // The samples are one frame; the count tells the viewer how many the
-    // file holds.
+    // The samples are one frame; the viewer is told which, and how many
+    // the file holds.
     m.quadros = g.quadros;
+    m.quadro = quadro;
     return m;
 }
 

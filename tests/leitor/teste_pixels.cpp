@@ -210,13 +210,12 @@ void conferir_quadro(const caso_pixels& caso, const mirevo::matriz_pixels& m, in
     EXPECT_EQ(m.linhas, std::uint32_t(caso.opcoes.linhas));
     EXPECT_EQ(m.colunas, std::uint32_t(caso.opcoes.colunas));
     EXPECT_EQ(m.quadros, std::uint32_t(caso.opcoes.quadros));
+    EXPECT_EQ(m.quadro, std::uint32_t(quadro));
     EXPECT_EQ(m.canais, cor ? 3u : 1u);
     EXPECT_EQ(m.tipo, caso.tipo);
 
-    // The frame's own samples: m.quadros may count the file's frames.
     const std::vector<double> referencia = esperado(caso.opcoes, quadro);
-    const std::size_t amostras = std::size_t(m.linhas) * m.colunas * m.canais;
-    ASSERT_EQ(amostras, referencia.size());
+    ASSERT_EQ(m.total_amostras(), referencia.size());
     ASSERT_EQ(m.dados.size(), referencia.size() * mirevo::bytes_por_amostra(m.tipo));
     double maior = 0, soma = 0;
     std::size_t primeira_diferenca = referencia.size();
