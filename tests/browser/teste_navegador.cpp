@@ -26,6 +26,9 @@ using mirevo::testes::opcoes_fixture;
 
 namespace {
 
+// Far beyond the preview's own 5 s limit, so only a lost result runs it out.
+constexpr int espera_leitura = 30000;
+
 // Paths in these tests are raw bytes, as the file system holds them.
 void criar_arquivo(const std::string& caminho, const std::string& conteudo = "x")
 {
@@ -106,6 +109,22 @@ class teste_navegador : public QObject {
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, area.center());
     }
 
+    // Previews are read in the background: these wait until the one asked
+    // for is on show (or has failed); false if it never came.
+    [[nodiscard]] bool clicar_e_esperar(int linha)
+    {
+        QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
+        clicar_entrada(linha);
+        return concluido.wait(espera_leitura);
+    }
+
+    [[nodiscard]] bool preview_e_esperar(const QString& nome)
+    {
+        QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
+        janela->mostrar_preview(nome);
+        return concluido.wait(espera_leitura);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(raiz.isValid()); }
 
@@ -171,7 +190,7 @@ private slots:
         abrir(pasta);
         auto* lista = parte<QListWidget>("lista_arquivos");
         QCOMPARE(lista->count(), 10000);
-        clicar_entrada(9999);
+        QVERIFY(clicar_e_esperar(9999));
         QVERIFY(janela->selecionado().has_value());
         QVERIFY(janela->selecionado()->contains(QStringLiteral("/exame_")));
     }
@@ -199,7 +218,7 @@ private slots:
         auto* lista = parte<QListWidget>("lista_arquivos");
         QCOMPARE(lista->count(), 1);
         QCOMPARE(lista->item(0)->text(), visivel);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         QVERIFY(janela->selecionado().has_value());
         QCOMPARE(mirevo::caminho_para_bytes(*janela->selecionado()), caminho);
         QVERIFY(!parte<QLabel>("img_preview")->pixmap().isNull());
@@ -256,7 +275,7 @@ private slots:
         QFETCH(QString, esperado);
         abrir(mirevo::caminho_para_bytes(pasta));
         QVERIFY(!janela->selecionado().has_value());
-        janela->mostrar_preview(nome);
+        QVERIFY(preview_e_esperar(nome));
         QCOMPARE(janela->selecionado().value_or(QString()), esperado);
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
     }
@@ -279,7 +298,7 @@ private slots:
         const std::string pasta = nova_pasta("exames ção ó");
         criar_arquivo(pasta + "/não é dicom.dcm", "texto");
         abrir(pasta);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
         parte<QPushButton>("btn_confirmar")->click();
         QCOMPARE(chamadas, QStringList{mirevo::caminho_de_bytes(pasta + "/não é dicom.dcm")});
@@ -395,7 +414,7 @@ private slots:
         if (op.fotometrica == "RGB") op.bits_alocados = op.bits_armazenados = 8;
         mirevo::testes::escrever_dicom(pasta + "/exame.dcm", op);
         abrir(pasta);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         auto* img = parte<QLabel>("img_preview");
         QCOMPARE(img->text(), QString());
         QCOMPARE(img->pixmap().size(), QSize(250, 250));
@@ -411,7 +430,7 @@ private slots:
         op.amostras.assign(std::size_t(op.linhas) * op.colunas, 1234);
         mirevo::testes::escrever_dicom(pasta + "/plano.dcm", op);
         abrir(pasta);
-        janela->mostrar_preview(QStringLiteral("plano.dcm"));
+        QVERIFY(preview_e_esperar(QStringLiteral("plano.dcm")));
         const QImage img = parte<QLabel>("img_preview")->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
         QCOMPARE(img.size(), QSize(250, 250));
         for (int y = 0; y < img.height(); ++y) {
@@ -455,14 +474,14 @@ private slots:
             fs::create_symlink("ruim.dcm", ruim);
         }
         abrir(pasta);
-        janela->mostrar_preview(QStringLiteral("bom.dcm"));
+        QVERIFY(preview_e_esperar(QStringLiteral("bom.dcm")));
         auto* img = parte<QLabel>("img_preview");
         auto* info = parte<QLabel>("info_preview");
         QVERIFY(!img->pixmap().isNull());
         const QString linhas_anteriores = info->text();
         QVERIFY(!linhas_anteriores.isEmpty());
 
-        janela->mostrar_preview(QStringLiteral("ruim.dcm"));
+        QVERIFY(preview_e_esperar(QStringLiteral("ruim.dcm")));
         QVERIFY(img->pixmap().isNull());
         QCOMPARE(img->text(), QStringLiteral("Erro no Preview"));
         QCOMPARE(info->text(), linhas_anteriores);
@@ -474,7 +493,7 @@ private slots:
         const std::string pasta = nova_pasta("falha_primeira");
         criar_arquivo(pasta + "/ruim.dcm", "nada");
         abrir(pasta);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
         QCOMPARE(parte<QLabel>("info_preview")->text(), QString());
     }

@@ -7,6 +7,7 @@
 
 #include <QGraphicsItem>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -42,6 +43,14 @@ std::unique_ptr<visualizador::mirevo> janela_pronta()
         return nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return janela;
+}
+
+bool carregar(visualizador::mirevo& janela, const QString& caminho)
+{
+    QSignalSpy terminada(&janela, &visualizador::mirevo::carga_terminada);
+    janela.carregar_exame_direto(caminho);
+    // Beyond the load's own 20 s limit, so only a lost result runs it out.
+    return terminada.wait(60000);
 }
 
 QString escrever(const QTemporaryDir& pasta, const QString& nome,

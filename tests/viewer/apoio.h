@@ -36,6 +36,10 @@ public:
 // Shown, maximised, with the canvas fixed at lado_canvas x lado_canvas.
 std::unique_ptr<visualizador::mirevo> janela_pronta();
 
+// Loads are read in the background: starts one and waits until it ends
+// (on show, error reported or cancelled); false if it never does.
+[[nodiscard]] bool carregar(visualizador::mirevo& janela, const QString& caminho);
+
 // Writes a fixture into `pasta` and returns its path.
 QString escrever(const QTemporaryDir& pasta, const QString& nome,
                  const mirevo::testes::opcoes_fixture& opcoes);

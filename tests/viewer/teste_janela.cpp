@@ -250,7 +250,7 @@ private slots:
         QTemporaryDir pasta;
         auto j = janela_pronta();
         if (com_exame)
-            j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200)));
+            QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200))));
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->slider_brilho->triggerAction(QAbstractSlider::SliderToMaximum);
         j->slider_contraste->triggerAction(QAbstractSlider::SliderToMinimum);
@@ -316,7 +316,7 @@ private slots:
             opcoes.bits_alocados = opcoes.bits_armazenados = 8;
         }
         auto j = janela_pronta();
-        j->carregar_exame_direto(apoio::escrever(pasta, "exame.dcm", opcoes));
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "exame.dcm", opcoes)));
 
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         QVERIFY(j->ds && j->pixel_original);
@@ -354,7 +354,7 @@ private slots:
         apoio::dialogos_gravados dialogos;
         QTemporaryDir pasta;
         auto j = janela_pronta();
-        j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(97, 131)));
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(97, 131))));
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(200, 200), QPointF(200, 200) + arraste);
@@ -381,7 +381,7 @@ private slots:
         apoio::dialogos_gravados dialogos;
         QTemporaryDir pasta;
         auto j = janela_pronta();
-        j->carregar_exame_direto(apoio::escrever(pasta, "bom.dcm", apoio::cinza(200, 200, "0.5\\0.25")));
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "bom.dcm", apoio::cinza(200, 200, "0.5\\0.25"))));
         apoio::rodar(*j, 120);
         j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(130, 90));
@@ -407,7 +407,7 @@ private slots:
         } else if (tipo == "laco") {
             QVERIFY(QFile::link("ruim.dcm", caminho));
         }
-        j->carregar_exame_direto(caminho);
+        QVERIFY(apoio::carregar(*j, caminho));
 
         QCOMPARE(dialogos.erros.size(), 1);
         const QStringList partes = dialogos.erros.at(0).split('|');
@@ -422,6 +422,7 @@ private slots:
         apoio::dialogos_gravados dialogos;
         auto j = janela_pronta();
         j->carregar_exame_direto(QString());
+        QVERIFY(!j->carregando());
         QVERIFY(dialogos.erros.isEmpty());
         QVERIFY(!j->ds);
     }
