@@ -48,30 +48,6 @@ QPushButton* botao_resetar(visualizador::mirevo& janela)
     return nullptr;
 }
 
-// Everything a failed load must leave untouched.
-struct retrato {
-    QString resumo;
-    std::pair<double, double> espacamento;
-    const void* pixels;
-    double zoom;
-    QString rotulo_zoom;
-    std::array<double, 4> sliders;
-    std::optional<tela::id_item> imagem;
-    double escala;
-    QImage tela_vista;
-
-    static retrato de(visualizador::mirevo& j)
-    {
-        return {j.txt_metadados->toPlainText(), j.escala_pixel_mm, j.pixel_original.get(),
-                j.zoom_fator, j.label_zoom_pct->text(),
-                {j.slider_brilho->valor(), j.slider_contraste->valor(), j.slider_nitidez->valor(),
-                 j.slider_zoom->valor()},
-                j.imagem_tk, j.escala_atual.value_or(-1),
-                j.canvas->viewport()->grab().toImage()};
-    }
-    bool operator==(const retrato&) const = default;
-};
-
 } // namespace
 
 class teste_janela : public QObject {
@@ -386,7 +362,7 @@ private slots:
         j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(130, 90));
         QVERIFY(dialogos.erros.isEmpty());
-        const retrato antes = retrato::de(*j);
+        const apoio::retrato antes = apoio::retrato::de(*j);
         const QPoint deslocamento = j->canvas->deslocamento();
 
         QString caminho = pasta.filePath("ruim.dcm");
@@ -413,7 +389,7 @@ private slots:
         const QStringList partes = dialogos.erros.at(0).split('|');
         QCOMPARE(partes.at(0), QString("Erro"));
         QVERIFY2(partes.at(1).startsWith("Erro: ") && partes.at(1).size() > 6, qPrintable(partes.at(1)));
-        QVERIFY(retrato::de(*j) == antes);
+        QVERIFY(apoio::retrato::de(*j) == antes);
         QCOMPARE(j->canvas->deslocamento(), deslocamento);
     }
 
