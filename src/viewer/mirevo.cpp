@@ -93,7 +93,12 @@ mirevo::mirevo(const std::string& leitor)
     connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
 }
 
-mirevo::~mirevo() = default;
+mirevo::~mirevo()
+{
+    // The load's own threads end with `carga`; the cursor is the application's.
+    if (carregando())
+        encerrar_carga();
+}
 
 void mirevo::configurar_menu()
 {

@@ -120,6 +120,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(apoio_leitura::encerrado(leitor.retidos().at(0)), espera_leitura);
     }
 
+    // Closing the program in the middle of a load kills the reader and gives
+    // the cursor back.
+    void janela_destruida_durante_carga()
+    {
+        apoio_leitura::leitor_retido leitor;
+        QVERIFY(leitor.valido());
+        QTemporaryDir pasta;
+        auto j = apoio::janela_pronta(leitor.executavel());
+        QVERIFY(j);
+        leitor.reter(true);
+        j->carregar_exame_direto(apoio::escrever(pasta, "preso.dcm", paciente("PRESO")));
+        QTRY_COMPARE_WITH_TIMEOUT(leitor.retidos().size(), 1, espera_leitura);
+        j.reset();
+        QVERIFY(!QApplication::overrideCursor());
+        QTRY_VERIFY_WITH_TIMEOUT(apoio_leitura::encerrado(leitor.retidos().at(0)), espera_leitura);
+    }
+
     // An earlier load that finished while the event loop was busy, and so is
     // still queued when the next load is asked for, never goes on show. The
     // sleep lets the first read finish without the loop running; on a machine
