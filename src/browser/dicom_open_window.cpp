@@ -210,20 +210,26 @@ void dicom_open_window::mostrar_preview(const QString& nome_arq)
     // The previous preview stays until this one is ready; the pointer over
     // it says that another is on its way.
     preview_frame->setCursor(Qt::BusyCursor);
-    preview.iniciar<preview_pronto>(
-        [leitor = leitor, caminho = mirevo::caminho_para_bytes(*arquivo_selecionado)](
-            const mirevo::cancelamento& cancelamento) {
-            return preparar_preview(*leitor, caminho, cancelamento);
-        },
-        [this](preview_pronto&& pronto) {
-            img_preview->setPixmap(QPixmap::fromImage(pronto.miniatura));
-            info_preview->setText(pronto.linhas);
-            terminar_preview();
-        },
-        [this](std::exception_ptr) {
-            img_preview->setText(QStringLiteral("Erro no Preview"));
-            terminar_preview();
-        });
+    const auto falhar = [this](const std::exception_ptr&) {
+        img_preview->setText(QStringLiteral("Erro no Preview"));
+        terminar_preview();
+    };
+    try {
+        preview.iniciar<preview_pronto>(
+            [leitor = leitor, caminho = mirevo::caminho_para_bytes(*arquivo_selecionado)](
+                const mirevo::cancelamento& cancelamento) {
+                return preparar_preview(*leitor, caminho, cancelamento);
+            },
+            [this](preview_pronto&& pronto) {
+                img_preview->setPixmap(QPixmap::fromImage(pronto.miniatura));
+                info_preview->setText(pronto.linhas);
+                terminar_preview();
+            },
+            falhar);
+    } catch (...) {
+        // Not even started: the preview fails like a failed read.
+        falhar(std::current_exception());
+    }
 }
 
 void dicom_open_window::terminar_preview()

@@ -17,7 +17,6 @@
 #include <memory>
 
 class tarefa_recente : public QObject {
-    Q_OBJECT
 public:
     explicit tarefa_recente(QObject* pai = nullptr);
     // Cancels the job in progress and waits for every thread to end, so no
@@ -27,7 +26,8 @@ public:
     // Runs trabalho(c) away from this object's thread, then concluir(result)
     // or falhar(exception) on it, unless another job started or cancelar()
     // was called in between. `c` is cancelled when the job is overtaken;
-    // work that checks it stops early.
+    // work that checks it stops early. Throws, having cancelled the job
+    // before, only when the job cannot be started at all.
     template <typename R>
     void iniciar(std::function<R(const mirevo::cancelamento& c)> trabalho,
                  std::function<void(R&& resultado)> concluir,

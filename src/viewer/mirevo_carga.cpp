@@ -50,21 +50,28 @@ void mirevo::carregar_exame_direto(const QString& caminho)
     if (!carregando())
         QApplication::setOverrideCursor(Qt::BusyCursor);
     atalho_cancelar->setEnabled(true);
-    carga.iniciar<exame_preparado>(
-        [leitor = leitor_carga, bytes = ::mirevo::caminho_para_bytes(caminho)](
-            const ::mirevo::cancelamento& cancelamento) {
-            return preparar_exame(*leitor, bytes, cancelamento);
-        },
-        [this](exame_preparado&& exame) {
-            encerrar_carga();
-            aplicar_exame(std::move(exame));
-            emit carga_terminada();
-        },
-        [this](const std::exception_ptr& erro) {
-            encerrar_carga();
-            relatar_falha(erro);
-            emit carga_terminada();
-        });
+    const auto falhar = [this](const std::exception_ptr& erro) {
+        encerrar_carga();
+        relatar_falha(erro);
+        emit carga_terminada();
+    };
+    try {
+        carga.iniciar<exame_preparado>(
+            [leitor = leitor_carga, bytes = ::mirevo::caminho_para_bytes(caminho)](
+                const ::mirevo::cancelamento& cancelamento) {
+                return preparar_exame(*leitor, bytes, cancelamento);
+            },
+            [this](exame_preparado&& exame) {
+                encerrar_carga();
+                aplicar_exame(std::move(exame));
+                emit carga_terminada();
+            },
+            falhar);
+    } catch (...) {
+        // Not even started (no memory, no descriptor left for the
+        // cancellation): reported like a failed read.
+        falhar(std::current_exception());
+    }
 }
 
 void mirevo::cancelar_carga()
