@@ -127,7 +127,7 @@ class teste_navegador : public QObject {
     {
         QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
         clicar_entrada(linha);
-        return concluido.wait(espera_leitura);
+        return !concluido.isEmpty() || concluido.wait(espera_leitura);
     }
 
     // The first of the preview's patient lines.
@@ -137,7 +137,7 @@ class teste_navegador : public QObject {
     {
         QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
         janela->mostrar_preview(nome);
-        return concluido.wait(espera_leitura);
+        return !concluido.isEmpty() || concluido.wait(espera_leitura);
     }
 
 private slots:

@@ -62,7 +62,7 @@ bool carregar(visualizador::mirevo& janela, const QString& caminho)
     QSignalSpy terminada(&janela, &visualizador::mirevo::carga_terminada);
     janela.carregar_exame_direto(caminho);
     // Beyond the load's own 20 s limit, so only a lost result runs it out.
-    return terminada.wait(60000);
+    return !terminada.isEmpty() || terminada.wait(60000);
 }
 
 QString escrever(const QTemporaryDir& pasta, const QString& nome,

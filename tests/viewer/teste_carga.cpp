@@ -193,13 +193,13 @@ private slots:
         QSignalSpy preview(navegador.data(), &dicom_open_window::preview_concluido);
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
                           lista->visualItemRect(lista->item(0)).center());
-        QVERIFY(preview.wait(espera_leitura));
+        QVERIFY(!preview.isEmpty() || preview.wait(espera_leitura));
 
         QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
         navegador->findChild<QPushButton*>("btn_confirmar")->click();
         QVERIFY(j->carregando());
         QTRY_VERIFY(navegador.isNull());
-        QVERIFY(terminadas.count() == 1 || terminadas.wait(espera_leitura));
+        QVERIFY(!terminadas.isEmpty() || terminadas.wait(espera_leitura));
 
         if (valido) {
             QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
