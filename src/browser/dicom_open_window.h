@@ -52,6 +52,7 @@ private:
     void montar_layout();
     void terminar_preview();
 
+    // One client for every preview: it keeps a reader started ahead of need.
     std::shared_ptr<const mirevo::cliente_leitor> leitor;
     callback callback_abrir;
     QString pasta;

@@ -55,8 +55,7 @@ QLabel* titulo_secao(const QString& texto)
 } // namespace
 
 mirevo::mirevo(const std::string& leitor)
-    : programa_leitor(leitor),
-      leitor_carga(std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_carga, leitor))
+    : leitor_carga(std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_carga, leitor))
 {
     setWindowTitle(QStringLiteral("Mirevo - Versão 1.00"));
     QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
@@ -240,7 +239,7 @@ void mirevo::abrir_arquivo()
     // closes as soon as the user confirms; the load goes on in this window.
     new dicom_open_window(
         this, pasta, [this](const QString& caminho) { carregar_exame_direto(caminho); },
-        programa_leitor);
+        leitor_carga->executavel());
 }
 
 void mirevo::mostrar_doacao()

@@ -123,7 +123,7 @@ private:
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
 
-    const std::string programa_leitor;
+    // One client for every load: it keeps a reader started ahead of need.
     std::shared_ptr<const ::mirevo::cliente_leitor> leitor_carga;
     // Last, so that it is destroyed first: its threads end before anything
     // they report to goes away.
