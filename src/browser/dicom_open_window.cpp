@@ -58,12 +58,30 @@ QString nome_base(const QString& caminho)
     return caminho.mid(caminho.lastIndexOf(u'/') + 1);
 }
 
-QPixmap para_pixmap(const mirevo::imagem8& imagem)
+QImage para_qimage(const mirevo::imagem8& imagem)
 {
     const auto formato = imagem.canais == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
     const QImage vista(imagem.dados.data(), imagem.largura, imagem.altura,
                        qsizetype(imagem.passo()), formato);
-    return QPixmap::fromImage(vista.copy());
+    return vista.copy();
+}
+
+// What the preview shows; made away from the window's thread (a QPixmap
+// may not be, so the thumbnail travels as a QImage).
+struct preview_pronto {
+    QImage miniatura;
+    QString linhas;
+};
+
+preview_pronto preparar_preview(const mirevo::cliente_leitor& leitor, const std::string& caminho,
+                                const mirevo::cancelamento& cancelamento)
+{
+    mirevo::exame_lido exame = leitor.ler(caminho, 0, &cancelamento);
+    // Overtaken while the answer came in: the thumbnail would be thrown away.
+    if (cancelamento.cancelado()) throw mirevo::erro_cancelado("pré-visualização substituída");
+    const mirevo::pixels_normalizados pixels(std::move(exame.pixels));
+    return {para_qimage(mirevo::miniatura(pixels, 250)),
+            QString::fromStdString(mirevo::texto_info_preview(exame.ds))};
 }
 
 // Qt must not see an exception leave a slot; a failing handler just ends.
@@ -79,8 +97,9 @@ void protegido(F&& acao)
 } // namespace
 
 dicom_open_window::dicom_open_window(QWidget* parent, const QString& pasta_inicial,
-                                     callback callback_abrir)
+                                     callback callback_abrir, const std::string& leitor)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      leitor(std::make_shared<const mirevo::cliente_leitor>(mirevo::limites_preview, leitor)),
       callback_abrir(std::move(callback_abrir)),
       pasta(pasta_inicial)
 {
@@ -185,25 +204,38 @@ void dicom_open_window::carregar_lista()
 
 void dicom_open_window::mostrar_preview(const QString& nome_arq)
 {
-    // Recorded before the read, so that an entry whose preview fails can still
-    // be confirmed and reach the load's own error report.
+    // Recorded before the read, so that an entry whose preview fails or is
+    // still being read can be confirmed and reach the load's own report.
     arquivo_selecionado = juntar_caminho(pasta, nome_arq);
-    try {
-        preencher_preview();
-    } catch (...) {
+    // The previous preview stays until this one is ready; the pointer over
+    // it says that another is on its way.
+    preview_frame->setCursor(Qt::BusyCursor);
+    const auto falhar = [this](const std::exception_ptr&) {
         img_preview->setText(QStringLiteral("Erro no Preview"));
+        terminar_preview();
+    };
+    try {
+        preview.iniciar<preview_pronto>(
+            [leitor = leitor, caminho = mirevo::caminho_para_bytes(*arquivo_selecionado)](
+                const mirevo::cancelamento& cancelamento) {
+                return preparar_preview(*leitor, caminho, cancelamento);
+            },
+            [this](preview_pronto&& pronto) {
+                img_preview->setPixmap(QPixmap::fromImage(pronto.miniatura));
+                info_preview->setText(pronto.linhas);
+                terminar_preview();
+            },
+            falhar);
+    } catch (...) {
+        // Not even started: the preview fails like a failed read.
+        falhar(std::current_exception());
     }
 }
 
-void dicom_open_window::preencher_preview()
+void dicom_open_window::terminar_preview()
 {
-    const mirevo::cliente_leitor leitor(mirevo::limites_preview);
-    mirevo::exame_lido exame = leitor.ler(mirevo::caminho_para_bytes(*arquivo_selecionado));
-    const mirevo::pixels_normalizados pixels(std::move(exame.pixels));
-    const QPixmap miniatura = para_pixmap(mirevo::miniatura(pixels, 250));
-    const QString linhas = QString::fromStdString(mirevo::texto_info_preview(exame.ds));
-    img_preview->setPixmap(miniatura);
-    info_preview->setText(linhas);
+    preview_frame->unsetCursor();
+    emit preview_concluido();
 }
 
 void dicom_open_window::confirmar()

@@ -1,17 +1,24 @@
 #pragma once
 // The modal dialog in which the user picks one exam out of a folder. It lists
 // the folder's ".dcm" entries, previews the one clicked and hands the chosen
-// path to the callback it was given.
+// path to the callback it was given. Previews are read in the background: the
+// list keeps answering, a new click abandons the preview still being read,
+// and only the last click's preview is ever shown.
 //
 // Paths travel as QString in the form of caminho_bytes.h: a name that is not
 // valid UTF-8 reaches the callback with its bytes escaped, and
 // mirevo::caminho_para_bytes gives the exact path back.
 
+#include "cliente_leitor.h"
+#include "tarefa_recente.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 class QLabel;
 class QListWidget;
@@ -24,10 +31,12 @@ public:
     using callback = std::function<void(const QString& caminho)>;
 
     // Shows itself at once, application-modal, on top of `parent`; it deletes
-    // itself when closed.
-    dicom_open_window(QWidget* parent, const QString& pasta_inicial, callback callback_abrir);
+    // itself when closed. Previews run the reader program `leitor`.
+    dicom_open_window(QWidget* parent, const QString& pasta_inicial, callback callback_abrir,
+                      const std::string& leitor = mirevo::caminho_leitor_padrao());
 
     void carregar_lista();
+    // Returns at once; the preview appears when its read is done.
     void mostrar_preview(const QString& nome_arq);
     void confirmar();
     void centralizar_janela();
@@ -35,10 +44,16 @@ public:
     // Read by tests.
     const std::optional<QString>& selecionado() const { return arquivo_selecionado; }
 
+signals:
+    // The last click's preview is on show, or "Erro no Preview" is.
+    void preview_concluido();
+
 private:
     void montar_layout();
-    void preencher_preview();
+    void terminar_preview();
 
+    // One client for every preview: it keeps a reader started ahead of need.
+    std::shared_ptr<const mirevo::cliente_leitor> leitor;
     callback callback_abrir;
     QString pasta;
     std::optional<QString> arquivo_selecionado;
@@ -51,4 +66,7 @@ private:
     QLabel* img_preview = nullptr;
     QLabel* info_preview = nullptr;
     QPushButton* btn_confirmar = nullptr;
+    // Last, so that it is destroyed first: its threads end before anything
+    // they report to goes away.
+    tarefa_recente preview;
 };

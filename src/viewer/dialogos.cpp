@@ -6,9 +6,9 @@
 
 namespace {
 
-// A load fails while the exam browser is still open and kept on top; a box
-// owned by the main window would open hidden behind it, so the box goes to
-// the window that holds the input.
+// A load runs in the background and may fail while the exam browser, kept
+// on top, is open again; a box owned by the main window would open hidden
+// behind it, so the box goes to the window that holds the input.
 QWidget* dono_visivel(QWidget* pai)
 {
     QWidget* modal = QApplication::activeModalWidget();

@@ -54,7 +54,8 @@ QLabel* titulo_secao(const QString& texto)
 
 } // namespace
 
-mirevo::mirevo()
+mirevo::mirevo(const std::string& leitor)
+    : leitor_carga(std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_carga, leitor))
 {
     setWindowTitle(QStringLiteral("Mirevo - Versão 1.00"));
     QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
@@ -83,9 +84,20 @@ mirevo::mirevo()
     canvas = new tela;
     linha->addWidget(canvas, 1);
     ligar_canvas();
+
+    // Enabled only while a load runs; at any other time Esc belongs to the
+    // widget with the focus.
+    atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    atalho_cancelar->setEnabled(false);
+    connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
 }
 
-mirevo::~mirevo() = default;
+mirevo::~mirevo()
+{
+    // The load's own threads end with `carga`; the cursor is the application's.
+    if (carregando())
+        encerrar_carga();
+}
 
 void mirevo::configurar_menu()
 {
@@ -223,8 +235,11 @@ void mirevo::abrir_arquivo()
     const QString pasta = dialogos().escolher_pasta(this);
     if (pasta.isEmpty())
         return;
-    // The dialog owns and deletes itself; the window keeps no reference.
-    new dicom_open_window(this, pasta, [this](const QString& caminho) { carregar_exame_direto(caminho); });
+    // The dialog owns and deletes itself; the window keeps no reference. It
+    // closes as soon as the user confirms; the load goes on in this window.
+    new dicom_open_window(
+        this, pasta, [this](const QString& caminho) { carregar_exame_direto(caminho); },
+        leitor_carga->executavel());
 }
 
 void mirevo::mostrar_doacao()

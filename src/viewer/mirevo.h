@@ -2,15 +2,19 @@
 // The program's main window and the owner of all viewer state: the exam on
 // show, its pixels, the zoom, the display scale and the ruler in progress.
 
+#include "cliente_leitor.h"
 #include "exame.h"
 #include "geometria.h"
 #include "normalizacao.h"
+#include "tarefa_recente.h"
 #include "tela.h"
 
 #include <QMainWindow>
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 class QFrame;
@@ -18,6 +22,7 @@ class QLabel;
 class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
+class QShortcut;
 class QWheelEvent;
 class QWidget;
 class slider_continuo;
@@ -31,10 +36,14 @@ class renderizador;
 // core as ::mirevo.
 namespace visualizador {
 
+// An exam read and normalised, ready to go on show.
+struct exame_preparado;
+
 class mirevo : public QMainWindow {
     Q_OBJECT
 public:
-    mirevo();
+    // Every read runs the reader program `leitor`.
+    explicit mirevo(const std::string& leitor = ::mirevo::caminho_leitor_padrao());
     ~mirevo() override;
 
     void configurar_menu();
@@ -42,7 +51,13 @@ public:
     void abrir_arquivo();
     void mostrar_doacao();
 
+    // Returns at once. The exam is read in the background under the busy
+    // cursor and replaces the one on show only when it is complete; a new
+    // load abandons the one in progress (the newest request wins).
     void carregar_exame_direto(const QString& caminho);
+    // Esc: abandons the load in progress; the exam on show stays.
+    void cancelar_carga();
+    bool carregando() const { return carga.em_andamento(); }
     void resetar_vista();
     void atualizar_zoom_label();
     void atualizar_imagem();
@@ -81,6 +96,11 @@ public:
     QPlainTextEdit* txt_metadados = nullptr;
     tela* canvas = nullptr;
 
+signals:
+    // A load ended: its exam is on show, its error was reported, or it was
+    // cancelled. Not sent for a load overtaken by a newer one.
+    void carga_terminada();
+
 private:
     static constexpr double brilho_padrao = 0.0;
     static constexpr double contraste_padrao = 1.0;
@@ -93,10 +113,21 @@ private:
     // Flushes pending layout, then fits an lw x lh image into the canvas.
     ::mirevo::geometria_render geometria_para(int lw, int lh, double zoom);
 
+    void aplicar_exame(exame_preparado&& exame);
+    void relatar_falha(const std::exception_ptr& erro);
+    void encerrar_carga();
+
     // Built at load from pixel_original and kept, so that its cached stages
     // serve every later render of the same exam.
     std::shared_ptr<::mirevo::renderizador> renderizador_exame;
     QWidget* conteudo_painel = nullptr;
+    QShortcut* atalho_cancelar = nullptr;
+
+    // One client for every load: it keeps a reader started ahead of need.
+    std::shared_ptr<const ::mirevo::cliente_leitor> leitor_carga;
+    // Last, so that it is destroyed first: its threads end before anything
+    // they report to goes away.
+    tarefa_recente carga;
 };
 
 } // namespace visualizador

@@ -1,34 +1,17 @@
-// Loading an exam, resetting the view, rendering and the summary box.
+// Resetting the view, rendering and the summary box.
 
 #include "mirevo.h"
 
-#include "caminho_bytes.h"
-#include "cliente_leitor.h"
-#include "dialogos.h"
 #include "item_imagem.h"
 #include "renderizador.h"
 #include "slider_continuo.h"
 #include "textos_exame.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include <new>
-
 namespace visualizador {
-
-namespace {
-
-// Reading can take seconds; the pointer says so.
-struct cursor_ocupado {
-    cursor_ocupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~cursor_ocupado() { QApplication::restoreOverrideCursor(); }
-    cursor_ocupado(const cursor_ocupado&) = delete;
-    cursor_ocupado& operator=(const cursor_ocupado&) = delete;
-};
-
-} // namespace
 
 ::mirevo::geometria_render mirevo::geometria_para(int lw, int lh, double zoom)
 {
@@ -36,42 +19,6 @@ struct cursor_ocupado {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return ::mirevo::calcular_geometria(canvas->viewport()->width(), canvas->viewport()->height(),
                                         lw, lh, zoom);
-}
-
-void mirevo::carregar_exame_direto(const QString& caminho)
-{
-    if (caminho.isEmpty())
-        return;
-    // Everything is prepared in locals and tried once at the reset's settings;
-    // the viewer's state changes only when the whole exam is known to display,
-    // so a failed load leaves the previous exam intact.
-    try {
-        const cursor_ocupado ocupado;
-        auto lido = ::mirevo::cliente_leitor(::mirevo::limites_carga)
-                        .ler(::mirevo::caminho_para_bytes(caminho));
-        const auto espacamento = ::mirevo::espacamento_pixel(lido.ds);
-        auto pixels = std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels));
-        auto novo = std::make_shared<::mirevo::renderizador>(pixels);
-        const auto g = geometria_para(novo->largura_fonte(), novo->altura_fonte(), 1.0);
-        novo->definir_ajustes(brilho_padrao, contraste_padrao, nitidez_padrao);
-        novo->definir_tamanho_saida(g.largura, g.altura);
-        novo->regiao(0, 0, 1, 1);
-
-        ds = std::move(lido.ds);
-        escala_pixel_mm = espacamento;
-        pixel_original = std::move(pixels);
-        renderizador_exame = std::move(novo);
-    } catch (const std::bad_alloc&) {
-        dialogos().erro(this, QStringLiteral("Erro"),
-                        QStringLiteral("Erro: memória insuficiente para abrir o exame"));
-        return;
-    } catch (const std::exception& e) {
-        dialogos().erro(this, QStringLiteral("Erro"),
-                        QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    resetar_vista();
-    exibir_metadados();
 }
 
 void mirevo::resetar_vista()

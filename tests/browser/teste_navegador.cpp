@@ -2,6 +2,8 @@
 #include "centralizacao.h"
 #include "dicom_open_window.h"
 #include "fixtures_dicom.h"
+#include "retencao.h"
+#include "sonda_latencia.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +28,9 @@ using mirevo::testes::opcoes_fixture;
 
 namespace {
 
+// Far beyond the preview's own 5 s limit, so only a lost result runs it out.
+constexpr int espera_leitura = 30000;
+
 // Paths in these tests are raw bytes, as the file system holds them.
 void criar_arquivo(const std::string& caminho, const std::string& conteudo = "x")
 {
@@ -49,6 +54,13 @@ opcoes_fixture paciente_padrao()
 {
     opcoes_fixture op;
     op.elementos = {{"PatientName", "DOE^JOHN"}, {"PatientSex", "M"}, {"PatientBirthDate", "19800102"}};
+    return op;
+}
+
+opcoes_fixture paciente(const std::string& nome)
+{
+    opcoes_fixture op;
+    op.elementos = {{"PatientName", nome}};
     return op;
 }
 
@@ -79,14 +91,17 @@ class teste_navegador : public QObject {
         return caminho;
     }
 
-    dicom_open_window* abrir(const std::string& pasta)
+    dicom_open_window* abrir(const std::string& pasta,
+                             const std::string& leitor = mirevo::caminho_leitor_padrao())
     {
-        janela = new dicom_open_window(nullptr, mirevo::caminho_de_bytes(pasta),
-                                       [this](const QString& caminho) {
-                                           // The dialog must still exist while the load runs.
-                                           QVERIFY(!janela.isNull());
-                                           chamadas << caminho;
-                                       });
+        janela = new dicom_open_window(
+            nullptr, mirevo::caminho_de_bytes(pasta),
+            [this](const QString& caminho) {
+                // The dialog must still exist while the load runs.
+                QVERIFY(!janela.isNull());
+                chamadas << caminho;
+            },
+            leitor);
         return janela;
     }
 
@@ -104,6 +119,25 @@ class teste_navegador : public QObject {
         lista->scrollToItem(lista->item(linha));
         const QRect area = lista->visualItemRect(lista->item(linha));
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, area.center());
+    }
+
+    // Previews are read in the background: these wait until the one asked
+    // for is on show (or has failed); false if it never came.
+    [[nodiscard]] bool clicar_e_esperar(int linha)
+    {
+        QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
+        clicar_entrada(linha);
+        return !concluido.isEmpty() || concluido.wait(espera_leitura);
+    }
+
+    // The first of the preview's patient lines.
+    QString linha_do_nome() { return parte<QLabel>("info_preview")->text().section('\n', 0, 0); }
+
+    [[nodiscard]] bool preview_e_esperar(const QString& nome)
+    {
+        QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
+        janela->mostrar_preview(nome);
+        return !concluido.isEmpty() || concluido.wait(espera_leitura);
     }
 
 private slots:
@@ -171,7 +205,7 @@ private slots:
         abrir(pasta);
         auto* lista = parte<QListWidget>("lista_arquivos");
         QCOMPARE(lista->count(), 10000);
-        clicar_entrada(9999);
+        QVERIFY(clicar_e_esperar(9999));
         QVERIFY(janela->selecionado().has_value());
         QVERIFY(janela->selecionado()->contains(QStringLiteral("/exame_")));
     }
@@ -199,7 +233,7 @@ private slots:
         auto* lista = parte<QListWidget>("lista_arquivos");
         QCOMPARE(lista->count(), 1);
         QCOMPARE(lista->item(0)->text(), visivel);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         QVERIFY(janela->selecionado().has_value());
         QCOMPARE(mirevo::caminho_para_bytes(*janela->selecionado()), caminho);
         QVERIFY(!parte<QLabel>("img_preview")->pixmap().isNull());
@@ -256,7 +290,7 @@ private slots:
         QFETCH(QString, esperado);
         abrir(mirevo::caminho_para_bytes(pasta));
         QVERIFY(!janela->selecionado().has_value());
-        janela->mostrar_preview(nome);
+        QVERIFY(preview_e_esperar(nome));
         QCOMPARE(janela->selecionado().value_or(QString()), esperado);
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
     }
@@ -279,7 +313,7 @@ private slots:
         const std::string pasta = nova_pasta("exames ção ó");
         criar_arquivo(pasta + "/não é dicom.dcm", "texto");
         abrir(pasta);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
         parte<QPushButton>("btn_confirmar")->click();
         QCOMPARE(chamadas, QStringList{mirevo::caminho_de_bytes(pasta + "/não é dicom.dcm")});
@@ -395,7 +429,7 @@ private slots:
         if (op.fotometrica == "RGB") op.bits_alocados = op.bits_armazenados = 8;
         mirevo::testes::escrever_dicom(pasta + "/exame.dcm", op);
         abrir(pasta);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         auto* img = parte<QLabel>("img_preview");
         QCOMPARE(img->text(), QString());
         QCOMPARE(img->pixmap().size(), QSize(250, 250));
@@ -411,7 +445,7 @@ private slots:
         op.amostras.assign(std::size_t(op.linhas) * op.colunas, 1234);
         mirevo::testes::escrever_dicom(pasta + "/plano.dcm", op);
         abrir(pasta);
-        janela->mostrar_preview(QStringLiteral("plano.dcm"));
+        QVERIFY(preview_e_esperar(QStringLiteral("plano.dcm")));
         const QImage img = parte<QLabel>("img_preview")->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
         QCOMPARE(img.size(), QSize(250, 250));
         for (int y = 0; y < img.height(); ++y) {
@@ -455,18 +489,136 @@ private slots:
             fs::create_symlink("ruim.dcm", ruim);
         }
         abrir(pasta);
-        janela->mostrar_preview(QStringLiteral("bom.dcm"));
+        QVERIFY(preview_e_esperar(QStringLiteral("bom.dcm")));
         auto* img = parte<QLabel>("img_preview");
         auto* info = parte<QLabel>("info_preview");
         QVERIFY(!img->pixmap().isNull());
         const QString linhas_anteriores = info->text();
         QVERIFY(!linhas_anteriores.isEmpty());
 
-        janela->mostrar_preview(QStringLiteral("ruim.dcm"));
+        QVERIFY(preview_e_esperar(QStringLiteral("ruim.dcm")));
         QVERIFY(img->pixmap().isNull());
         QCOMPARE(img->text(), QStringLiteral("Erro no Preview"));
         QCOMPARE(info->text(), linhas_anteriores);
         QCOMPARE(janela->selecionado().value_or(QString()), mirevo::caminho_de_bytes(ruim));
+    }
+
+    // A read that never ends is abandoned, its reader killed, when the user
+    // clicks another entry or closes the browser.
+    void preview_retido_data()
+    {
+        QTest::addColumn<QString>("fim");
+        QTest::newRow("outro_clique") << "outro_clique";
+        QTest::newRow("fechar") << "fechar";
+    }
+
+    void preview_retido()
+    {
+        QFETCH(QString, fim);
+        apoio_leitura::leitor_retido leitor;
+        QVERIFY(leitor.valido());
+        const std::string pasta = nova_pasta("retido");
+        mirevo::testes::escrever_dicom(pasta + "/preso.dcm", paciente("PRESO"));
+        mirevo::testes::escrever_dicom(pasta + "/livre.dcm", paciente("LIVRE"));
+        abrir(pasta, leitor.executavel());
+        auto* moldura = parte<QFrame>("preview_frame");
+
+        leitor.reter(true);
+        janela->mostrar_preview(QStringLiteral("preso.dcm"));
+        QTRY_COMPARE_WITH_TIMEOUT(leitor.retidos().size(), 1, espera_leitura);
+        QCOMPARE(moldura->cursor().shape(), Qt::BusyCursor);
+        QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Selecione um arquivo"));
+
+        leitor.reter(false);
+        if (fim == "fechar") {
+            QVERIFY(janela->close());
+            QTRY_VERIFY(janela.isNull());
+        } else {
+            QVERIFY(preview_e_esperar(QStringLiteral("livre.dcm")));
+            QCOMPARE(linha_do_nome(), QStringLiteral("Nome: LIVRE"));
+            QCOMPARE(moldura->cursor().shape(), Qt::ArrowCursor);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(apoio_leitura::encerrado(leitor.retidos().at(0)), espera_leitura);
+    }
+
+    // The preview of an earlier click, finished while the event loop was
+    // busy and so still queued when the user clicked again, is dropped: the
+    // browser shows the last click's preview only. The sleep lets the first
+    // read finish and post its result without the loop running; if the machine
+    // is too slow for that, the first read is cancelled instead and the test
+    // still holds.
+    void preview_atrasado_descartado()
+    {
+        const std::string pasta = nova_pasta("atrasado");
+        mirevo::testes::escrever_dicom(pasta + "/primeiro.dcm", paciente("PRIMEIRO"));
+        mirevo::testes::escrever_dicom(pasta + "/segundo.dcm", paciente("SEGUNDO"));
+        abrir(pasta);
+        QSignalSpy concluidos(janela.data(), &dicom_open_window::preview_concluido);
+        janela->mostrar_preview(QStringLiteral("primeiro.dcm"));
+        QTest::qSleep(2000);
+        janela->mostrar_preview(QStringLiteral("segundo.dcm"));
+        QVERIFY(concluidos.wait(espera_leitura));
+        QCOMPARE(linha_do_nome(), QStringLiteral("Nome: SEGUNDO"));
+        QCOMPARE(concluidos.count(), 1);
+    }
+
+    // Fifty clicks in fifteen seconds through a folder of exams, every other
+    // read hanging until the next click abandons it: the browser keeps
+    // answering throughout and ends showing the last click's preview.
+    //
+    // The probe measures how long a posted event waits for the event loop.
+    // A read on the window's thread held it up for the whole read: here at
+    // least the preview's 5 s limit at each hanging read. Work that stays on
+    // the window's thread (a click, a 250 x 250 pixmap) takes a few ms, and
+    // an idle machine shows under 20 ms; the bound is 1 s so that a loaded
+    // 2-core machine or a sanitizer build never fails it, while any read
+    // back on the window's thread fails it five times over.
+    void cinquenta_cliques_sem_travar()
+    {
+        apoio_leitura::leitor_retido leitor;
+        QVERIFY(leitor.valido());
+        const std::string pasta = nova_pasta("cinquenta");
+        constexpr int exames = 10;
+        for (int i = 0; i < exames; ++i) {
+            opcoes_fixture op = paciente("PACIENTE^" + std::to_string(i));
+            op.linhas = 256 << (i % 3);
+            op.colunas = 256 << ((i + 1) % 3);
+            if (i % 4 == 3) {
+                op.fotometrica = "RGB";
+                op.bits_alocados = op.bits_armazenados = 8;
+            }
+            mirevo::testes::escrever_dicom(pasta + "/exame_" + std::to_string(i) + ".dcm", op);
+        }
+        abrir(pasta, leitor.executavel());
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        QCOMPARE(lista->count(), exames);
+
+        constexpr int cliques = 50;
+        int feitos = 0;
+        QString ultimo;
+        QTimer ritmo;
+        connect(&ritmo, &QTimer::timeout, this, [&] {
+            leitor.reter(feitos % 2 == 0);
+            const int linha = feitos % exames;
+            ultimo = lista->item(linha)->text();
+            clicar_entrada(linha);
+            if (++feitos == cliques) ritmo.stop();
+        });
+        const apoio_leitura::sonda_latencia sonda;
+        ritmo.start(15000 / cliques);
+        QTRY_VERIFY_WITH_TIMEOUT(feitos == cliques, 60000);
+
+        // The last click's read is a real one.
+        const QString nome = ultimo.section('.', 0, 0).section('_', 1);
+        QTRY_COMPARE_WITH_TIMEOUT(linha_do_nome(), "Nome: PACIENTE " + nome, espera_leitura);
+        QVERIFY(!parte<QLabel>("img_preview")->pixmap().isNull());
+        qInfo("maior espera do laço de eventos: %lld ms", qlonglong(sonda.maximo().count()));
+        QVERIFY2(sonda.maximo() < std::chrono::seconds(1),
+                 qPrintable(QString("a janela ficou %1 ms sem responder").arg(sonda.maximo().count())));
+        const QList<pid_t> retidos = leitor.retidos();
+        QVERIFY(!retidos.isEmpty());
+        for (pid_t pid : retidos)
+            QTRY_VERIFY_WITH_TIMEOUT(apoio_leitura::encerrado(pid), espera_leitura);
     }
 
     void preview_falha_sem_anterior()
@@ -474,7 +626,7 @@ private slots:
         const std::string pasta = nova_pasta("falha_primeira");
         criar_arquivo(pasta + "/ruim.dcm", "nada");
         abrir(pasta);
-        clicar_entrada(0);
+        QVERIFY(clicar_e_esperar(0));
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
         QCOMPARE(parte<QLabel>("info_preview")->text(), QString());
     }

@@ -6,7 +6,10 @@
 #include "slider_continuo.h"
 
 #include <QGraphicsItem>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -31,9 +34,9 @@ dialogos_gravados::dialogos_gravados()
 
 dialogos_gravados::~dialogos_gravados() { dialogos() = originais; }
 
-std::unique_ptr<visualizador::mirevo> janela_pronta()
+std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
 {
-    auto janela = std::make_unique<visualizador::mirevo>();
+    auto janela = std::make_unique<visualizador::mirevo>(leitor);
     janela->canvas->setFixedSize(lado_canvas, lado_canvas);
     janela->show();
     if (!QTest::qWaitForWindowExposed(janela.get()))
@@ -42,6 +45,24 @@ std::unique_ptr<visualizador::mirevo> janela_pronta()
         return nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return janela;
+}
+
+retrato retrato::de(visualizador::mirevo& j)
+{
+    return {j.txt_metadados->toPlainText(), j.escala_pixel_mm, j.pixel_original.get(),
+            j.zoom_fator, j.label_zoom_pct->text(),
+            {j.slider_brilho->valor(), j.slider_contraste->valor(), j.slider_nitidez->valor(),
+             j.slider_zoom->valor()},
+            j.imagem_tk, j.escala_atual.value_or(-1),
+            j.canvas->viewport()->grab().toImage()};
+}
+
+bool carregar(visualizador::mirevo& janela, const QString& caminho)
+{
+    QSignalSpy terminada(&janela, &visualizador::mirevo::carga_terminada);
+    janela.carregar_exame_direto(caminho);
+    // Beyond the load's own 20 s limit, so only a lost result runs it out.
+    return !terminada.isEmpty() || terminada.wait(60000);
 }
 
 QString escrever(const QTemporaryDir& pasta, const QString& nome,

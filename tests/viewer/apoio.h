@@ -6,10 +6,15 @@
 #include "mirevo.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 class item_imagem;
 
@@ -33,8 +38,30 @@ public:
     QString resposta_pasta;   // what the folder chooser answers; empty cancels
 };
 
-// Shown, maximised, with the canvas fixed at lado_canvas x lado_canvas.
-std::unique_ptr<visualizador::mirevo> janela_pronta();
+// Shown, maximised, with the canvas fixed at lado_canvas x lado_canvas;
+// its reads run the reader program `leitor`.
+std::unique_ptr<visualizador::mirevo> janela_pronta(
+    const std::string& leitor = mirevo::caminho_leitor_padrao());
+
+// Everything a failed or abandoned load must leave untouched.
+struct retrato {
+    QString resumo;
+    std::pair<double, double> espacamento;
+    const void* pixels;
+    double zoom;
+    QString rotulo_zoom;
+    std::array<double, 4> sliders;
+    std::optional<tela::id_item> imagem;
+    double escala;
+    QImage tela_vista;
+
+    static retrato de(visualizador::mirevo& janela);
+    bool operator==(const retrato&) const = default;
+};
+
+// Loads are read in the background: starts one and waits until it ends
+// (on show, error reported or cancelled); false if it never does.
+[[nodiscard]] bool carregar(visualizador::mirevo& janela, const QString& caminho);
 
 // Writes a fixture into `pasta` and returns its path.
 QString escrever(const QTemporaryDir& pasta, const QString& nome,

@@ -48,30 +48,6 @@ QPushButton* botao_resetar(visualizador::mirevo& janela)
     return nullptr;
 }
 
-// Everything a failed load must leave untouched.
-struct retrato {
-    QString resumo;
-    std::pair<double, double> espacamento;
-    const void* pixels;
-    double zoom;
-    QString rotulo_zoom;
-    std::array<double, 4> sliders;
-    std::optional<tela::id_item> imagem;
-    double escala;
-    QImage tela_vista;
-
-    static retrato de(visualizador::mirevo& j)
-    {
-        return {j.txt_metadados->toPlainText(), j.escala_pixel_mm, j.pixel_original.get(),
-                j.zoom_fator, j.label_zoom_pct->text(),
-                {j.slider_brilho->valor(), j.slider_contraste->valor(), j.slider_nitidez->valor(),
-                 j.slider_zoom->valor()},
-                j.imagem_tk, j.escala_atual.value_or(-1),
-                j.canvas->viewport()->grab().toImage()};
-    }
-    bool operator==(const retrato&) const = default;
-};
-
 } // namespace
 
 class teste_janela : public QObject {
@@ -250,7 +226,7 @@ private slots:
         QTemporaryDir pasta;
         auto j = janela_pronta();
         if (com_exame)
-            j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200)));
+            QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200))));
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->slider_brilho->triggerAction(QAbstractSlider::SliderToMaximum);
         j->slider_contraste->triggerAction(QAbstractSlider::SliderToMinimum);
@@ -316,7 +292,7 @@ private slots:
             opcoes.bits_alocados = opcoes.bits_armazenados = 8;
         }
         auto j = janela_pronta();
-        j->carregar_exame_direto(apoio::escrever(pasta, "exame.dcm", opcoes));
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "exame.dcm", opcoes)));
 
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         QVERIFY(j->ds && j->pixel_original);
@@ -354,7 +330,7 @@ private slots:
         apoio::dialogos_gravados dialogos;
         QTemporaryDir pasta;
         auto j = janela_pronta();
-        j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(97, 131)));
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(97, 131))));
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(200, 200), QPointF(200, 200) + arraste);
@@ -381,12 +357,12 @@ private slots:
         apoio::dialogos_gravados dialogos;
         QTemporaryDir pasta;
         auto j = janela_pronta();
-        j->carregar_exame_direto(apoio::escrever(pasta, "bom.dcm", apoio::cinza(200, 200, "0.5\\0.25")));
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "bom.dcm", apoio::cinza(200, 200, "0.5\\0.25"))));
         apoio::rodar(*j, 120);
         j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(130, 90));
         QVERIFY(dialogos.erros.isEmpty());
-        const retrato antes = retrato::de(*j);
+        const apoio::retrato antes = apoio::retrato::de(*j);
         const QPoint deslocamento = j->canvas->deslocamento();
 
         QString caminho = pasta.filePath("ruim.dcm");
@@ -407,13 +383,13 @@ private slots:
         } else if (tipo == "laco") {
             QVERIFY(QFile::link("ruim.dcm", caminho));
         }
-        j->carregar_exame_direto(caminho);
+        QVERIFY(apoio::carregar(*j, caminho));
 
         QCOMPARE(dialogos.erros.size(), 1);
         const QStringList partes = dialogos.erros.at(0).split('|');
         QCOMPARE(partes.at(0), QString("Erro"));
         QVERIFY2(partes.at(1).startsWith("Erro: ") && partes.at(1).size() > 6, qPrintable(partes.at(1)));
-        QVERIFY(retrato::de(*j) == antes);
+        QVERIFY(apoio::retrato::de(*j) == antes);
         QCOMPARE(j->canvas->deslocamento(), deslocamento);
     }
 
@@ -422,6 +398,7 @@ private slots:
         apoio::dialogos_gravados dialogos;
         auto j = janela_pronta();
         j->carregar_exame_direto(QString());
+        QVERIFY(!j->carregando());
         QVERIFY(dialogos.erros.isEmpty());
         QVERIFY(!j->ds);
     }

@@ -21,14 +21,15 @@ struct com_exame {
     apoio::dialogos_gravados dialogos;
     QTemporaryDir pasta;
     std::unique_ptr<visualizador::mirevo> janela;
+    bool terminada = false;
 
     explicit com_exame(const std::string& espacamento = "0.5\\0.25")
         : janela(apoio::janela_pronta())
     {
-        janela->carregar_exame_direto(
-            apoio::escrever(pasta, "exame.dcm", apoio::cinza(200, 200, espacamento)));
+        terminada = janela && apoio::carregar(*janela, apoio::escrever(pasta, "exame.dcm",
+                                                                  apoio::cinza(200, 200, espacamento)));
     }
-    bool carregado() const { return janela && janela->pixel_original && dialogos.erros.isEmpty(); }
+    bool carregado() const { return terminada && janela->pixel_original && dialogos.erros.isEmpty(); }
     visualizador::mirevo& operator*() { return *janela; }
     visualizador::mirevo* operator->() { return janela.get(); }
 };
@@ -131,7 +132,7 @@ private slots:
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 234%"));
         QCOMPARE(apoio::quantidade_itens(*j), 0);
 
-        j->carregar_exame_direto(apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200)));
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200))));
         QCOMPARE(j->zoom_fator, 1.0);
         QCOMPARE(j->slider_zoom->valor(), 1.0);
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));

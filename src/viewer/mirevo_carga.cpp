@@ -1,0 +1,127 @@
+// Loading an exam: read and normalised in the background, put on show whole
+// or not at all.
+
+#include "mirevo.h"
+
+#include "caminho_bytes.h"
+#include "dialogos.h"
+#include "renderizador.h"
+
+#include <QApplication>
+#include <QShortcut>
+
+#include <new>
+
+namespace visualizador {
+
+struct exame_preparado {
+    ::mirevo::conjunto_exame ds;
+    std::pair<double, double> espacamento;
+    std::shared_ptr<const ::mirevo::pixels_normalizados> pixels;
+    std::shared_ptr<::mirevo::renderizador> renderizador;
+};
+
+namespace {
+
+// Everything about the new exam that does not depend on the window, done
+// off the window's thread: the read, the normalisation over the whole array
+// and the renderer's checks of its shape.
+exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std::string& caminho,
+                               const ::mirevo::cancelamento& cancelamento)
+{
+    auto lido = leitor.ler(caminho, 0, &cancelamento);
+    // Overtaken while the answer came in: the rest would be thrown away.
+    if (cancelamento.cancelado()) throw ::mirevo::erro_cancelado("carga substituída");
+    exame_preparado exame;
+    exame.espacamento = ::mirevo::espacamento_pixel(lido.ds);
+    exame.pixels = std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels));
+    exame.renderizador = std::make_shared<::mirevo::renderizador>(exame.pixels);
+    exame.ds = std::move(lido.ds);
+    return exame;
+}
+
+} // namespace
+
+void mirevo::carregar_exame_direto(const QString& caminho)
+{
+    if (caminho.isEmpty())
+        return;
+    // A load that overtakes another keeps its cursor.
+    if (!carregando())
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    atalho_cancelar->setEnabled(true);
+    const auto falhar = [this](const std::exception_ptr& erro) {
+        encerrar_carga();
+        relatar_falha(erro);
+        emit carga_terminada();
+    };
+    try {
+        carga.iniciar<exame_preparado>(
+            [leitor = leitor_carga, bytes = ::mirevo::caminho_para_bytes(caminho)](
+                const ::mirevo::cancelamento& cancelamento) {
+                return preparar_exame(*leitor, bytes, cancelamento);
+            },
+            [this](exame_preparado&& exame) {
+                encerrar_carga();
+                aplicar_exame(std::move(exame));
+                emit carga_terminada();
+            },
+            falhar);
+    } catch (...) {
+        // Not even started (no memory, no descriptor left for the
+        // cancellation): reported like a failed read.
+        falhar(std::current_exception());
+    }
+}
+
+void mirevo::cancelar_carga()
+{
+    if (!carregando())
+        return;
+    carga.cancelar();
+    encerrar_carga();
+    emit carga_terminada();
+}
+
+void mirevo::encerrar_carga()
+{
+    atalho_cancelar->setEnabled(false);
+    QApplication::restoreOverrideCursor();
+}
+
+void mirevo::aplicar_exame(exame_preparado&& exame)
+{
+    // Tried once at the reset's settings before anything changes, so that
+    // an exam that cannot be shown leaves the previous one intact.
+    try {
+        const auto g = geometria_para(exame.renderizador->largura_fonte(),
+                                      exame.renderizador->altura_fonte(), 1.0);
+        exame.renderizador->definir_ajustes(brilho_padrao, contraste_padrao, nitidez_padrao);
+        exame.renderizador->definir_tamanho_saida(g.largura, g.altura);
+        exame.renderizador->regiao(0, 0, 1, 1);
+    } catch (...) {
+        relatar_falha(std::current_exception());
+        return;
+    }
+    ds = std::move(exame.ds);
+    escala_pixel_mm = exame.espacamento;
+    pixel_original = std::move(exame.pixels);
+    renderizador_exame = std::move(exame.renderizador);
+    resetar_vista();
+    exibir_metadados();
+}
+
+void mirevo::relatar_falha(const std::exception_ptr& erro)
+{
+    try {
+        std::rethrow_exception(erro);
+    } catch (const std::bad_alloc&) {
+        dialogos().erro(this, QStringLiteral("Erro"),
+                        QStringLiteral("Erro: memória insuficiente para abrir o exame"));
+    } catch (const std::exception& e) {
+        dialogos().erro(this, QStringLiteral("Erro"),
+                        QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace visualizador
