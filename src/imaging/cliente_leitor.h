@@ -26,7 +26,8 @@ struct limites_leitor {
 // Opening an exam may take this long: a large JPEG 2000 file decodes in a
 // few seconds, and a corrupt one must not freeze the window for longer.
 inline constexpr limites_leitor limites_carga{std::chrono::seconds(20), 2ull << 30};
-// A preview click blocks the browser, so it gives up sooner.
+// A preview is a glance at a file the user may click past: a stuck one gives
+// up sooner.
 inline constexpr limites_leitor limites_preview{std::chrono::seconds(5), 2ull << 30};
 
 // Sanitizer runtimes reserve terabytes of address space when they start, so
