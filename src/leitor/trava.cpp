@@ -1,7 +1,10 @@
 #include "trava.h"
 
+#include "protocolo_leitor.h"
+
 #include <seccomp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -33,9 +36,10 @@ constexpr int sempre_permitidas[] = {
     SCMP_SYS(exit), SCMP_SYS(exit_group),
 };
 
-// The answer goes to standard output; the C library's last words before an
-// abort go to standard error.
-constexpr int saidas[] = {STDOUT_FILENO, STDERR_FILENO};
+// The answer goes to standard output and its samples to the viewer's memfd
+// at descriptor 3; the C library's last words before an abort go to
+// standard error.
+constexpr int saidas[] = {STDOUT_FILENO, STDERR_FILENO, 3};
 
 using filtro_t = std::unique_ptr<void, void (*)(scmp_filter_ctx)>;
 
@@ -86,12 +90,18 @@ void adicionar_regras(scmp_filter_ctx f)
                 "regra de tgkill");
 }
 
-// No new descriptor and no byte written to a file, even through a call the
-// filter lets pass.
+// No new descriptor, even through a call the filter lets pass, and no file
+// written beyond what one answer can carry (the samples go into a memfd,
+// which counts as a file).
 void limitar_recursos()
 {
-    const rlimit zero{0, 0};
-    if (::setrlimit(RLIMIT_NOFILE, &zero) != 0 || ::setrlimit(RLIMIT_FSIZE, &zero) != 0)
+    const rlimit nenhum{0, 0};
+    rlimit tamanho{};
+    if (::getrlimit(RLIMIT_FSIZE, &tamanho) != 0) throw std::runtime_error("trava: getrlimit falhou");
+    const rlim_t maximo = limites_protocolo{}.max_pixels_bytes;
+    tamanho.rlim_cur = std::min(tamanho.rlim_cur, maximo);
+    tamanho.rlim_max = std::min(tamanho.rlim_max, maximo);
+    if (::setrlimit(RLIMIT_NOFILE, &nenhum) != 0 || ::setrlimit(RLIMIT_FSIZE, &tamanho) != 0)
         throw std::runtime_error("trava: setrlimit falhou");
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) != 1)
         throw std::runtime_error("trava: no_new_privs falhou");
