@@ -5,12 +5,14 @@
 #include "arquivo_temporario.h"
 #include "arquivos_hostis.h"
 #include "cliente_leitor.h"
+#include "execucao_direta.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -398,6 +400,20 @@ void verificar(const caso_hostil& caso, const mirevo::cliente_leitor& cliente, c
     }
 }
 
+// The lock ends the reader with SIGSYS when it makes a call decoding was
+// not expected to need, and the client words that as a damaged file; so
+// the reader also runs here on its own, where its end shows. A sanitizer
+// build's reader ends that way on any sanitizer report too (writing one
+// reads /proc), so there the signal proves nothing.
+void verificar_trava(const fs::path& arquivo)
+{
+    if (!mirevo::limita_memoria_do_filho) return;
+    const auto fim = executar_leitor(mirevo::caminho_leitor_padrao(), arquivo, mirevo::limites_carga.tempo);
+    if (fim) {
+        EXPECT_FALSE(WIFSIGNALED(*fim) && WTERMSIG(*fim) == SIGSYS) << "a trava barrou o leitor";
+    }
+}
+
 class arquivo_hostil : public testing::TestWithParam<caso_hostil> {};
 
 TEST_P(arquivo_hostil, da_erro_ou_imagem_bem_formada)
@@ -410,6 +426,7 @@ TEST_P(arquivo_hostil, da_erro_ou_imagem_bem_formada)
         const preparo em_curso = criar_entrada(caso, arquivo);
         const mirevo::cliente_leitor cliente(mirevo::limites_carga);
         verificar(caso, cliente, arquivo);
+        verificar_trava(arquivo);
     }
     EXPECT_TRUE(sem_filhos()) << "ficou um processo para trás";
     rusage uso{};

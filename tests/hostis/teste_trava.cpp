@@ -5,13 +5,13 @@
 #include "arquivo_temporario.h"
 #include "cliente_leitor.h"
 #include "decodificador.h"
+#include "execucao_direta.h"
 #include "fixtures_dicom.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sched.h>
@@ -109,29 +109,6 @@ private:
     int id_;
 };
 
-// Runs the intruder as the client runs the reader (same environment, same
-// memory ceiling, nothing else open) and returns its wait status.
-int executar_intruso(const std::filesystem::path& entrada)
-{
-    const std::string executavel = leitor_intruso();
-    const std::string caminho = entrada.string();
-    const char* argv[] = {executavel.c_str(), caminho.c_str(), nullptr};
-    const char* envp[] = {mirevo::ambiente_leitor, nullptr};
-    const rlimit memoria{2ull << 30, 2ull << 30};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int nulo = ::open("/dev/null", O_RDWR);
-        if (nulo < 0 || ::dup2(nulo, 0) < 0 || ::dup2(nulo, 1) < 0 || ::dup2(nulo, 2) < 0) ::_exit(127);
-        ::close_range(3, ~0u, 0);
-        if (mirevo::limita_memoria_do_filho) ::setrlimit(RLIMIT_AS, &memoria);
-        ::execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    return status;
-}
-
 enum class desfecho { permitido, barrado, aborta };
 
 struct caso_intento {
@@ -140,12 +117,6 @@ struct caso_intento {
 };
 
 void PrintTo(const caso_intento& c, std::ostream* os) { *os << c.intento; }
-
-std::string explicar(int status)
-{
-    if (WIFSIGNALED(status)) return "sinal " + std::to_string(WTERMSIG(status));
-    return "código " + std::to_string(WEXITSTATUS(status));
-}
 
 class intento_apos_trava : public testing::TestWithParam<caso_intento> {};
 
@@ -162,18 +133,20 @@ TEST_P(intento_apos_trava, so_passa_o_que_a_decodificacao_precisa)
     const auto modo = std::filesystem::status(arquivo).permissions();
     const auto antes = alvo.agora();
 
-    const int status = executar_intruso(arquivo);
+    const auto fim = executar_leitor(leitor_intruso(), arquivo, mirevo::limites_carga.tempo);
+    ASSERT_TRUE(fim) << "o intruso não terminou";
+    const int status = *fim;
     switch (caso.esperado) {
     case desfecho::permitido:
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << explicar(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << descrever_fim(status);
         break;
     case desfecho::barrado:
         EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
                     || (WIFEXITED(status) && WEXITSTATUS(status) == 3))
-            << "a trava deixou passar: " << explicar(status);
+            << "a trava deixou passar: " << descrever_fim(status);
         break;
     case desfecho::aborta:
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << explicar(status);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << descrever_fim(status);
         break;
     }
     EXPECT_TRUE(alvo.viva());
