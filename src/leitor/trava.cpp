@@ -41,6 +41,16 @@ constexpr int sempre_permitidas[] = {
 // standard error.
 constexpr int saidas[] = {STDOUT_FILENO, STDERR_FILENO, 3};
 
+// UndefinedBehaviorSanitizer checks that a virtual table is readable by
+// writing it into a pipe of its own, so a sanitizer build needs new pipes
+// and writes to any descriptor, and AddressSanitizer asks each new thread's
+// processors; that build is for finding faults, not for shipping.
+#if defined(MIREVO_SANITIZADORES)
+constexpr bool para_sanitizadores = true;
+#else
+constexpr bool para_sanitizadores = false;
+#endif
+
 using filtro_t = std::unique_ptr<void, void (*)(scmp_filter_ctx)>;
 
 void exigir(int resultado, const char* passo)
@@ -67,10 +77,17 @@ void adicionar_regras(scmp_filter_ctx f)
     for (int chamada : sempre_permitidas) permitir(f, chamada, "regra");
     permitir_se(f, SCMP_SYS(mmap), sem_execucao, "regra de mmap");
     permitir_se(f, SCMP_SYS(mprotect), sem_execucao, "regra de mprotect");
-    for (int fd : saidas) {
-        const scmp_arg_cmp no_descritor{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd), 0};
-        permitir_se(f, SCMP_SYS(write), no_descritor, "regra de write");
-        permitir_se(f, SCMP_SYS(writev), no_descritor, "regra de writev");
+    if (para_sanitizadores) {
+        for (int chamada :
+             {SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sched_getaffinity),
+              SCMP_SYS(sigaltstack)})
+            permitir(f, chamada, "regra dos sanitizadores");
+    } else {
+        for (int fd : saidas) {
+            const scmp_arg_cmp no_descritor{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd), 0};
+            permitir_se(f, SCMP_SYS(write), no_descritor, "regra de write");
+            permitir_se(f, SCMP_SYS(writev), no_descritor, "regra de writev");
+        }
     }
     // fstat() of the C library: an open descriptor with an empty path. A
     // path relative to AT_FDCWD is refused; an absolute one would only tell
@@ -90,18 +107,20 @@ void adicionar_regras(scmp_filter_ctx f)
                 "regra de tgkill");
 }
 
-// No new descriptor, even through a call the filter lets pass, and no file
-// written beyond what one answer can carry (the samples go into a memfd,
-// which counts as a file).
+// No new descriptor (but the sanitizers' pipes), even through a call the
+// filter lets pass, and no file written beyond what one answer can carry
+// (the samples go into a memfd, which counts as a file).
 void limitar_recursos()
 {
-    const rlimit nenhum{0, 0};
+    rlimit descritores{0, 0};
+    if (para_sanitizadores && ::getrlimit(RLIMIT_NOFILE, &descritores) != 0)
+        throw std::runtime_error("trava: getrlimit falhou");
     rlimit tamanho{};
     if (::getrlimit(RLIMIT_FSIZE, &tamanho) != 0) throw std::runtime_error("trava: getrlimit falhou");
     const rlim_t maximo = limites_protocolo{}.max_pixels_bytes;
     tamanho.rlim_cur = std::min(tamanho.rlim_cur, maximo);
     tamanho.rlim_max = std::min(tamanho.rlim_max, maximo);
-    if (::setrlimit(RLIMIT_NOFILE, &nenhum) != 0 || ::setrlimit(RLIMIT_FSIZE, &tamanho) != 0)
+    if (::setrlimit(RLIMIT_NOFILE, &descritores) != 0 || ::setrlimit(RLIMIT_FSIZE, &tamanho) != 0)
         throw std::runtime_error("trava: setrlimit falhou");
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) != 1)
         throw std::runtime_error("trava: no_new_privs falhou");
