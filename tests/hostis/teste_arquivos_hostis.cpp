@@ -402,15 +402,15 @@ void verificar(const caso_hostil& caso, const mirevo::cliente_leitor& cliente, c
 
 // The lock ends the reader with SIGSYS when it makes a call decoding was
 // not expected to need, and the client words that as a damaged file; so
-// the reader also runs here on its own, where its end shows. A sanitizer
-// build's reader ends that way on any sanitizer report too (writing one
-// reads /proc), so there the signal proves nothing.
+// the reader also runs here on its own, where its end shows. In a sanitizer
+// build a report ends it the same way (writing one needs /proc), which
+// there stands for the fault the report would have named.
 void verificar_trava(const fs::path& arquivo)
 {
-    if (!mirevo::limita_memoria_do_filho) return;
     const auto fim = executar_leitor(mirevo::caminho_leitor_padrao(), arquivo, mirevo::limites_carga.tempo);
     if (fim) {
-        EXPECT_FALSE(WIFSIGNALED(*fim) && WTERMSIG(*fim) == SIGSYS) << "a trava barrou o leitor";
+        EXPECT_FALSE(WIFSIGNALED(*fim) && WTERMSIG(*fim) == SIGSYS)
+            << (mirevo::limita_memoria_do_filho ? "a trava barrou o leitor" : "relatório de um sanitizador");
     }
 }
 
