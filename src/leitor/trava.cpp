@@ -5,11 +5,8 @@
 #include <seccomp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
@@ -23,13 +20,12 @@ namespace {
 
 // What decoding needs once the input is open, found by tracing the decode
 // of files of every transfer syntax: reading the open descriptors, memory
-// (never executable, see below), threads of one process, time and ending.
-// Anything else ends the process.
+// (never executable, see below), locks, time, and the ways to end, abort()
+// included. The engine starts no thread. Anything else ends the process.
 constexpr int sempre_permitidas[] = {
-    SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(fstat), SCMP_SYS(close),
+    SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(close),
     SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise),
-    SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(sched_yield),
-    SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction),
+    SCMP_SYS(futex), SCMP_SYS(sched_yield), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
     SCMP_SYS(getpid), SCMP_SYS(gettid),
     SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
     SCMP_SYS(gettimeofday),
@@ -43,8 +39,8 @@ constexpr int saidas[] = {STDOUT_FILENO, STDERR_FILENO, 3};
 
 // UndefinedBehaviorSanitizer checks that a virtual table is readable by
 // writing it into a pipe of its own, so a sanitizer build needs new pipes
-// and writes to any descriptor, and AddressSanitizer asks each new thread's
-// processors; that build is for finding faults, not for shipping.
+// and writes to any descriptor, and AddressSanitizer's abort changes the
+// signal stack; that build is for finding faults, not for shipping.
 #if defined(MIREVO_SANITIZADORES)
 constexpr bool para_sanitizadores = true;
 #else
@@ -79,8 +75,7 @@ void adicionar_regras(scmp_filter_ctx f)
     permitir_se(f, SCMP_SYS(mprotect), sem_execucao, "regra de mprotect");
     if (para_sanitizadores) {
         for (int chamada :
-             {SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sched_getaffinity),
-              SCMP_SYS(sigaltstack)})
+             {SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sigaltstack)})
             permitir(f, chamada, "regra dos sanitizadores");
     } else {
         for (int fd : saidas) {
@@ -89,19 +84,6 @@ void adicionar_regras(scmp_filter_ctx f)
             permitir_se(f, SCMP_SYS(writev), no_descritor, "regra de writev");
         }
     }
-    // fstat() of the C library: an open descriptor with an empty path. A
-    // path relative to AT_FDCWD is refused; an absolute one would only tell
-    // a file's size and dates.
-    exigir(seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(newfstatat), 2,
-                            scmp_arg_cmp{0, SCMP_CMP_NE, static_cast<scmp_datum_t>(AT_FDCWD), 0},
-                            scmp_arg_cmp{3, SCMP_CMP_EQ, AT_EMPTY_PATH, 0}),
-           "regra de newfstatat");
-    // A codec may start threads, never processes: clone must share the
-    // thread group. clone3 hides its flags from the filter, so it reports
-    // itself missing and the C library falls back to clone.
-    permitir_se(f, SCMP_SYS(clone), scmp_arg_cmp{0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD},
-                "regra de clone");
-    exigir(seccomp_rule_add(f, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0), "regra de clone3");
     // abort() signals its own thread; any other process is out of reach.
     permitir_se(f, SCMP_SYS(tgkill), scmp_arg_cmp{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()), 0},
                 "regra de tgkill");
@@ -126,10 +108,6 @@ void limitar_recursos()
         throw std::runtime_error("trava: no_new_privs falhou");
 }
 
-// Processor counts as they were when the lock was installed; -1 before.
-std::atomic<long> nucleos_em_linha{-1};
-std::atomic<long> nucleos_configurados{-1};
-
 } // namespace
 
 void travar_processo()
@@ -141,21 +119,7 @@ void travar_processo()
     exigir(seccomp_attr_set(f, SCMP_FLTATR_CTL_TSYNC, 1), "sincronização de threads");
     adicionar_regras(f);
     limitar_recursos();
-    nucleos_em_linha = ::sysconf(_SC_NPROCESSORS_ONLN);
-    nucleos_configurados = ::sysconf(_SC_NPROCESSORS_CONF);
     exigir(seccomp_load(f), "instalação do filtro");
 }
 
 } // namespace mirevo
-
-extern "C" long __sysconf(int nome) noexcept;
-
-// GDCM builds a JPEG 2000 codec for every image it decodes, and OpenJPEG
-// then asks for the processor count, which glibc reads from /sys on every
-// call. Once locked, the process answers from the count taken before.
-extern "C" long sysconf(int nome) noexcept
-{
-    if (nome == _SC_NPROCESSORS_ONLN && mirevo::nucleos_em_linha >= 0) return mirevo::nucleos_em_linha;
-    if (nome == _SC_NPROCESSORS_CONF && mirevo::nucleos_configurados >= 0) return mirevo::nucleos_configurados;
-    return __sysconf(nome);
-}

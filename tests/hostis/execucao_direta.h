@@ -11,9 +11,9 @@
 
 namespace mirevo::testes {
 
-// The wait status of `executavel` asked to read `entrada`, or none if it
-// was still running after `limite` (it is then killed). Its answer is
-// discarded.
+// The wait status of `executavel` asked to read `entrada` by a request on
+// its standard input, or none if it was still running after `limite` (it
+// is then killed). Its answer is discarded.
 std::optional<int> executar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
                                    std::chrono::milliseconds limite);
 

@@ -1,8 +1,12 @@
-// A reader that starts and locks itself exactly as mirevo_leitor does and
-// then tries one thing. Its input names the attempt and the victim:
-// "ATTEMPT PID SHMID" - a process and a shared memory segment of the test
-// that the attempt must not reach. Exit status: 0 when the attempt
-// succeeded, 3 when the kernel refused it; the lock kills it otherwise.
+// A reader that starts and locks itself exactly as mirevo_leitor does (the
+// engine loaded, the request taken from the viewer's pipe, the input
+// opened, the lock) and then tries one thing. Its input names the attempt
+// and the victim: "ATTEMPT PID SHMID" - a process and a shared memory
+// segment of the test that the attempt must not reach. Exit status: 0 when
+// the attempt succeeded, 3 when the kernel refused it; the lock kills it
+// otherwise.
+#include "decodificador.h"
+#include "servico.h"
 #include "trava.h"
 
 #include <csignal>
@@ -112,20 +116,30 @@ long tentar(const std::string& intento, const alvo& a)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    if (argc != 2) return 2;
+    const mirevo::saida_leitor saida = mirevo::saida_herdada();
+    mirevo::preparar_motor();
     alvo a;
-    a.caminho = argv[1];
-    const int entrada = ::open(argv[1], O_RDONLY);
+    a.caminho = mirevo::receber_pedido(0).caminho;
+    const int entrada = ::open(a.caminho.c_str(), O_RDONLY);
     if (entrada < 0) return 2;
     mirevo::travar_processo();
 
     // Reading the input opened before the lock is what the reader lives on.
     char texto[256];
-    const ssize_t n = ::read(entrada, texto, sizeof texto - 1);
+    const ssize_t n = ::pread(entrada, texto, sizeof texto - 1, 0);
     if (n <= 0) return 2;
     std::string intento;
     std::istringstream(std::string(texto, std::size_t(n))) >> intento >> a.vitima >> a.segmento;
-    return tentar(intento, a) == -1 ? recusado : 0;
+    if (tentar(intento, a) == -1) return recusado;
+    // And so is answering, the samples through the viewer's memfd if any.
+    mirevo::responder(saida, [&] {
+        mirevo::exame_lido e;
+        e.ds.definir("Intento", intento);
+        e.pixels.linhas = e.pixels.colunas = 1;
+        e.pixels.dados.assign(1, std::byte{0});
+        return e;
+    });
+    return 0;
 }

@@ -159,7 +159,7 @@ TEST_P(intento_apos_trava, so_passa_o_que_a_decodificacao_precisa)
 
 const caso_intento intentos[] = {
     {"le_entrada", desfecho::permitido},
-    {"thread", desfecho::permitido},
+    {"thread", desfecho::barrado},
     {"aborta", desfecho::aborta},
     {"open", desfecho::barrado},
     {"openat_da_entrada", desfecho::barrado},
