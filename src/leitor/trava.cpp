@@ -1,97 +1,125 @@
 #include "trava.h"
 
+#include "protocolo_leitor.h"
+
 #include <seccomp.h>
 
-#include <atomic>
-#include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <memory>
-#include <sched.h>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace mirevo {
 
 namespace {
 
-// Everything that reaches beyond the open descriptors: files by name,
-// sockets, other programs, other processes and the system's own state.
-constexpr int proibidas[] = {
-    // files by name, and every change to the file system
-    SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2), SCMP_SYS(creat), SCMP_SYS(open_by_handle_at),
-    SCMP_SYS(name_to_handle_at), SCMP_SYS(unlink), SCMP_SYS(unlinkat), SCMP_SYS(rename), SCMP_SYS(renameat),
-    SCMP_SYS(renameat2), SCMP_SYS(mkdir), SCMP_SYS(mkdirat), SCMP_SYS(rmdir), SCMP_SYS(link), SCMP_SYS(linkat),
-    SCMP_SYS(symlink), SCMP_SYS(symlinkat), SCMP_SYS(mknod), SCMP_SYS(mknodat), SCMP_SYS(truncate),
-    SCMP_SYS(ftruncate), SCMP_SYS(fallocate), SCMP_SYS(chmod), SCMP_SYS(fchmod), SCMP_SYS(fchmodat),
-    SCMP_SYS(chown), SCMP_SYS(fchown), SCMP_SYS(lchown), SCMP_SYS(fchownat), SCMP_SYS(utime),
-    SCMP_SYS(utimes), SCMP_SYS(utimensat), SCMP_SYS(futimesat), SCMP_SYS(setxattr), SCMP_SYS(lsetxattr),
-    SCMP_SYS(fsetxattr), SCMP_SYS(removexattr), SCMP_SYS(lremovexattr), SCMP_SYS(fremovexattr),
-    SCMP_SYS(chdir), SCMP_SYS(fchdir), SCMP_SYS(chroot), SCMP_SYS(memfd_create), SCMP_SYS(inotify_init),
-    SCMP_SYS(inotify_init1), SCMP_SYS(fanotify_init), SCMP_SYS(mount), SCMP_SYS(umount2),
-    SCMP_SYS(pivot_root), SCMP_SYS(swapon), SCMP_SYS(swapoff), SCMP_SYS(acct), SCMP_SYS(quotactl),
-    // io_uring would perform the calls above without passing this filter
-    SCMP_SYS(io_uring_setup), SCMP_SYS(io_uring_enter), SCMP_SYS(io_uring_register),
-    // network
-    SCMP_SYS(socket), SCMP_SYS(socketpair), SCMP_SYS(connect), SCMP_SYS(bind), SCMP_SYS(listen),
-    SCMP_SYS(accept), SCMP_SYS(accept4), SCMP_SYS(sendto), SCMP_SYS(sendmsg), SCMP_SYS(sendmmsg),
-    SCMP_SYS(recvfrom), SCMP_SYS(recvmsg), SCMP_SYS(recvmmsg), SCMP_SYS(setsockopt),
-    // new programs and processes, and reaching into other ones
-    SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(fork), SCMP_SYS(vfork), SCMP_SYS(ptrace),
-    SCMP_SYS(process_vm_readv), SCMP_SYS(process_vm_writev), SCMP_SYS(pidfd_open), SCMP_SYS(pidfd_getfd),
-    SCMP_SYS(pidfd_send_signal), SCMP_SYS(kill), SCMP_SYS(tkill), SCMP_SYS(setpgid), SCMP_SYS(setsid),
-    SCMP_SYS(unshare), SCMP_SYS(setns), SCMP_SYS(userfaultfd), SCMP_SYS(perf_event_open), SCMP_SYS(bpf),
-    SCMP_SYS(keyctl), SCMP_SYS(add_key), SCMP_SYS(request_key), SCMP_SYS(personality),
-    // the machine itself
-    SCMP_SYS(init_module), SCMP_SYS(finit_module), SCMP_SYS(delete_module), SCMP_SYS(kexec_load),
-    SCMP_SYS(kexec_file_load), SCMP_SYS(reboot), SCMP_SYS(sethostname), SCMP_SYS(setdomainname),
-    SCMP_SYS(settimeofday), SCMP_SYS(clock_settime), SCMP_SYS(clock_adjtime), SCMP_SYS(adjtimex),
-    SCMP_SYS(ioperm), SCMP_SYS(iopl), SCMP_SYS(syslog),
+// What decoding needs once the input is open, found by tracing the decode
+// of files of every transfer syntax: reading the open descriptors, memory
+// (never executable, see below), locks, time, and the ways to end, abort()
+// included. The engine starts no thread. Anything else ends the process.
+constexpr int sempre_permitidas[] = {
+    SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(close),
+    SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise),
+    SCMP_SYS(futex), SCMP_SYS(sched_yield), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
+    SCMP_SYS(getpid), SCMP_SYS(gettid),
+    SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
+    SCMP_SYS(gettimeofday),
+    SCMP_SYS(exit), SCMP_SYS(exit_group),
 };
 
-// Processor counts as they were when the lock was installed; -1 before.
-std::atomic<long> nucleos_em_linha{-1};
-std::atomic<long> nucleos_configurados{-1};
+// The answer goes to standard output and its samples to the viewer's memfd
+// at descriptor 3; the C library's last words before an abort go to
+// standard error.
+constexpr int saidas[] = {STDOUT_FILENO, STDERR_FILENO, 3};
+
+// UndefinedBehaviorSanitizer checks that a virtual table is readable by
+// writing it into a pipe of its own, so a sanitizer build needs new pipes
+// and writes to any descriptor, and AddressSanitizer's abort changes the
+// signal stack; that build is for finding faults, not for shipping.
+#if defined(MIREVO_SANITIZADORES)
+constexpr bool para_sanitizadores = true;
+#else
+constexpr bool para_sanitizadores = false;
+#endif
+
+using filtro_t = std::unique_ptr<void, void (*)(scmp_filter_ctx)>;
 
 void exigir(int resultado, const char* passo)
 {
     if (resultado < 0) throw std::runtime_error(std::string("seccomp: ") + passo + " falhou");
 }
 
+void permitir(scmp_filter_ctx f, int chamada, const char* passo)
+{
+    exigir(seccomp_rule_add(f, SCMP_ACT_ALLOW, chamada, 0), passo);
+}
+
+void permitir_se(scmp_filter_ctx f, int chamada, scmp_arg_cmp condicao, const char* passo)
+{
+    exigir(seccomp_rule_add(f, SCMP_ACT_ALLOW, chamada, 1, condicao), passo);
+}
+
+// Memory may be mapped and protected, but never made executable: a file
+// that takes over the decoder cannot load new code.
+constexpr scmp_arg_cmp sem_execucao{2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0};
+
+void adicionar_regras(scmp_filter_ctx f)
+{
+    for (int chamada : sempre_permitidas) permitir(f, chamada, "regra");
+    permitir_se(f, SCMP_SYS(mmap), sem_execucao, "regra de mmap");
+    permitir_se(f, SCMP_SYS(mprotect), sem_execucao, "regra de mprotect");
+    if (para_sanitizadores) {
+        for (int chamada :
+             {SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sigaltstack)})
+            permitir(f, chamada, "regra dos sanitizadores");
+    } else {
+        for (int fd : saidas) {
+            const scmp_arg_cmp no_descritor{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd), 0};
+            permitir_se(f, SCMP_SYS(write), no_descritor, "regra de write");
+            permitir_se(f, SCMP_SYS(writev), no_descritor, "regra de writev");
+        }
+    }
+    // abort() signals its own thread; any other process is out of reach.
+    permitir_se(f, SCMP_SYS(tgkill), scmp_arg_cmp{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()), 0},
+                "regra de tgkill");
+}
+
+// No new descriptor (but the sanitizers' pipes), even through a call the
+// filter lets pass, and no file written beyond what one answer can carry
+// (the samples go into a memfd, which counts as a file).
+void limitar_recursos()
+{
+    rlimit descritores{0, 0};
+    if (para_sanitizadores && ::getrlimit(RLIMIT_NOFILE, &descritores) != 0)
+        throw std::runtime_error("trava: getrlimit falhou");
+    rlimit tamanho{};
+    if (::getrlimit(RLIMIT_FSIZE, &tamanho) != 0) throw std::runtime_error("trava: getrlimit falhou");
+    const rlim_t maximo = limites_protocolo{}.max_pixels_bytes;
+    tamanho.rlim_cur = std::min(tamanho.rlim_cur, maximo);
+    tamanho.rlim_max = std::min(tamanho.rlim_max, maximo);
+    if (::setrlimit(RLIMIT_NOFILE, &descritores) != 0 || ::setrlimit(RLIMIT_FSIZE, &tamanho) != 0)
+        throw std::runtime_error("trava: setrlimit falhou");
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) != 1)
+        throw std::runtime_error("trava: no_new_privs falhou");
+}
+
 } // namespace
 
 void travar_processo()
 {
-    const std::unique_ptr<void, void (*)(scmp_filter_ctx)> filtro(seccomp_init(SCMP_ACT_ALLOW), seccomp_release);
+    const filtro_t filtro(seccomp_init(SCMP_ACT_KILL_PROCESS), seccomp_release);
     if (!filtro) throw std::runtime_error("seccomp: seccomp_init falhou");
     scmp_filter_ctx f = filtro.get();
-    for (int chamada : proibidas) exigir(seccomp_rule_add(f, SCMP_ACT_KILL_PROCESS, chamada, 0), "regra");
-
-    // A codec may start threads, never processes: clone must share the
-    // thread group. clone3 hides its flags from the filter, so it reports
-    // itself missing and the C library falls back to clone.
-    exigir(seccomp_rule_add(f, SCMP_ACT_KILL_PROCESS, SCMP_SYS(clone), 1,
-                            scmp_arg_cmp{0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0}),
-           "regra de clone");
-    exigir(seccomp_rule_add(f, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0), "regra de clone3");
-    // abort() signals its own thread; any other target is forbidden.
-    exigir(seccomp_rule_add(f, SCMP_ACT_KILL_PROCESS, SCMP_SYS(tgkill), 1,
-                            scmp_arg_cmp{0, SCMP_CMP_NE, static_cast<scmp_datum_t>(::getpid()), 0}),
-           "regra de tgkill");
-    nucleos_em_linha = ::sysconf(_SC_NPROCESSORS_ONLN);
-    nucleos_configurados = ::sysconf(_SC_NPROCESSORS_CONF);
+    // Threads started before the lock get the filter too.
+    exigir(seccomp_attr_set(f, SCMP_FLTATR_CTL_TSYNC, 1), "sincronização de threads");
+    adicionar_regras(f);
+    limitar_recursos();
     exigir(seccomp_load(f), "instalação do filtro");
 }
 
 } // namespace mirevo
-
-extern "C" long __sysconf(int nome) noexcept;
-
-// GDCM builds a JPEG 2000 codec for every image it decodes, and OpenJPEG
-// then asks for the processor count, which glibc reads from /sys on every
-// call. Once locked, the process answers from the count taken before.
-extern "C" long sysconf(int nome) noexcept
-{
-    if (nome == _SC_NPROCESSORS_ONLN && mirevo::nucleos_em_linha >= 0) return mirevo::nucleos_em_linha;
-    if (nome == _SC_NPROCESSORS_CONF && mirevo::nucleos_configurados >= 0) return mirevo::nucleos_configurados;
-    return __sysconf(nome);
-}

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <zlib.h>
 
 namespace mirevo::testes {
 
@@ -18,6 +19,41 @@ std::string tag_le(std::uint16_t grupo, std::uint16_t elemento)
 void anexar_u32(std::string& s, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t ler_u32(const std::string& s, std::size_t p)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t(s.at(p + std::size_t(i)));
+    return v;
+}
+
+constexpr std::uint32_t comprimento_indefinido = 0xFFFFFFFF;
+
+// Offset of the first item after the tag of an encapsulated Pixel Data.
+std::size_t inicio_dos_itens(const std::string& bytes)
+{
+    const std::size_t p = posicao_elemento(bytes, 0x7fe0, 0x0010, "OB");
+    if (ler_u32(bytes, p + 8) != comprimento_indefinido) throw std::runtime_error("pixels não encapsulados");
+    return p + 12;
+}
+
+std::string comprimido(z_stream& z, const std::string& entrada, int modo)
+{
+    std::string saida(deflateBound(&z, uLong(entrada.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entrada.data()));
+    z.avail_in = uInt(entrada.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    if (deflate(&z, modo) == Z_STREAM_ERROR || z.avail_in != 0) throw std::runtime_error("deflate falhou");
+    saida.resize(saida.size() - z.avail_out);
+    return saida;
+}
+
+std::string fim_do_grupo_meta(const std::string& bytes)
+{
+    const std::size_t p = posicao_elemento(bytes, 0x0002, 0x0000, "UL");
+    return bytes.substr(0, p + 12 + ler_u32(bytes, p + 8));
 }
 
 } // namespace
@@ -58,6 +94,53 @@ void trocar_us(std::string& bytes, std::uint16_t grupo, std::uint16_t elemento, 
     trocar_u16(bytes, posicao_elemento(bytes, grupo, elemento, "US") + 8, valor);
 }
 
+void trocar_texto(std::string& bytes, std::uint16_t grupo, std::uint16_t elemento, const char* vr,
+                  std::string valor)
+{
+    if (valor.size() % 2) valor += ' ';
+    const std::size_t p = posicao_elemento(bytes, grupo, elemento, vr);
+    const std::size_t antigo = std::uint8_t(bytes.at(p + 6)) | (std::uint8_t(bytes.at(p + 7)) << 8);
+    trocar_u16(bytes, p + 6, std::uint16_t(valor.size()));
+    bytes.replace(p + 8, antigo, valor);
+}
+
+void trocar_descritores_paleta(std::string& bytes, std::uint16_t entradas, std::uint16_t primeiro,
+                               std::uint16_t bits)
+{
+    for (std::uint16_t cor = 0x1101; cor <= 0x1103; ++cor) {
+        const std::size_t valor = posicao_elemento(bytes, 0x0028, cor, "US") + 8;
+        trocar_u16(bytes, valor, entradas);
+        trocar_u16(bytes, valor + 2, primeiro);
+        trocar_u16(bytes, valor + 4, bits);
+    }
+}
+
+std::string item(const std::string& conteudo)
+{
+    std::string s = tag_le(0xfffe, 0xe000);
+    anexar_u32(s, std::uint32_t(conteudo.size()));
+    return s + conteudo;
+}
+
+std::string fluxo_encapsulado(const std::string& bytes)
+{
+    std::string fluxo;
+    std::size_t p = inicio_dos_itens(bytes);
+    for (bool tabela = true; bytes.compare(p, 4, tag_le(0xfffe, 0xe000)) == 0; tabela = false) {
+        const std::uint32_t n = ler_u32(bytes, p + 4);
+        if (!tabela) fluxo += bytes.substr(p + 8, n);
+        p += 8 + n;
+    }
+    return fluxo;
+}
+
+std::string com_itens_de_pixels(const std::string& bytes, const std::string& itens)
+{
+    std::string fim = tag_le(0xfffe, 0xe0dd);
+    anexar_u32(fim, 0);
+    return bytes.substr(0, inicio_dos_itens(bytes)) + item("") + itens + fim;
+}
+
 std::string sequencias_aninhadas(int niveis, bool fechadas)
 {
     opcoes_fixture o;
@@ -78,7 +161,11 @@ std::string sequencias_aninhadas(int niveis, bool fechadas)
                     : bytes.substr(0, pixels) + abertura;
 }
 
-std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura)
+namespace {
+
+// A 16 x 16 JPEG 2000 file with the image size in its SIZ marker changed,
+// and the tile size too when given.
+std::string j2k_editado(std::uint32_t largura, std::uint32_t altura, std::uint32_t ladrilho)
 {
     opcoes_fixture o;
     o.linhas = o.colunas = 16;
@@ -92,9 +179,66 @@ std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura)
     const std::size_t campos = siz + 8;  // after SOC, SIZ, Lsiz and Rsiz
     u32_be(campos, largura);
     u32_be(campos + 4, altura);
-    u32_be(campos + 16, 1);  // tile width
-    u32_be(campos + 20, 1);  // tile height
+    if (ladrilho != 0) {
+        u32_be(campos + 16, ladrilho);  // tile width
+        u32_be(campos + 20, ladrilho);  // tile height
+    }
     return bytes;
+}
+
+} // namespace
+
+std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura)
+{
+    return j2k_editado(largura, altura, 1);
+}
+
+std::string j2k_de_tamanho(std::uint32_t largura, std::uint32_t altura)
+{
+    return j2k_editado(largura, altura, 0);
+}
+
+std::string bomba_deflate(std::uint64_t inflados)
+{
+    opcoes_fixture o;
+    o.linhas = o.colunas = 8;
+    o.bits_alocados = o.bits_armazenados = 8;
+    std::string conjunto = bytes_de_fixture(o);
+    const std::size_t pixels = posicao_elemento(conjunto, 0x7fe0, 0x0010, "OB");
+    trocar_u32(conjunto, pixels + 8, 0xFFFFFFF0);
+    conjunto = conjunto.substr(0, pixels + 12).substr(fim_do_grupo_meta(conjunto).size());
+    o.sintaxe = sintaxe::deflate;
+    std::string arquivo = fim_do_grupo_meta(bytes_de_fixture(o));
+
+    // After a full flush a block refers to nothing before it, so one
+    // compressed mebibyte of zeros can be repeated to any length.
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 falhou");
+    constexpr std::size_t mebibyte = 1 << 20;
+    arquivo += comprimido(z, conjunto, Z_FULL_FLUSH);
+    const std::string zeros = comprimido(z, std::string(mebibyte, '\0'), Z_FULL_FLUSH);
+    const std::string fim = comprimido(z, "", Z_FINISH);
+    deflateEnd(&z);
+    for (std::uint64_t n = 0; n < inflados; n += mebibyte) arquivo += zeros;
+    return arquivo + fim;
+}
+
+std::string conjunto_de_caracteres_gigante(std::size_t tamanho)
+{
+    opcoes_fixture o;
+    o.linhas = o.colunas = 8;
+    o.bits_alocados = o.bits_armazenados = 8;
+    o.sintaxe = sintaxe::implicita_le;
+    o.elementos = {{"SpecificCharacterSet", "ISO_IR 100"}};
+    std::string bytes = bytes_de_fixture(o);
+    const std::size_t p = bytes.rfind(tag_le(0x0008, 0x0005) + '\x0a' + std::string(3, '\0'));
+    if (p == std::string::npos) throw std::runtime_error("conjunto de caracteres ausente");
+    std::string lista;
+    while (lista.size() < tamanho) lista += "\\ISO 2022 IR 100";
+    lista.resize(tamanho & ~std::size_t(1));
+    trocar_u32(bytes, p + 4, std::uint32_t(lista.size()));
+    return bytes.replace(p + 8, 10, lista);
 }
 
 std::string bits_trocados(std::string bytes, unsigned semente, int quantos)

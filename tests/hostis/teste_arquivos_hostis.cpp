@@ -1,30 +1,52 @@
 // Damaged and malicious files through the real, locked mirevo_leitor: each
-// one gives an error or a well-formed image, never a hang, never a blocked
-// system call, and the caller's memory stays bounded.
+// one gives an error in the user's words or a well-formed image, never a
+// hang, never a signal, nothing left running, and the caller's memory stays
+// bounded.
 #include "arquivo_temporario.h"
 #include "arquivos_hostis.h"
 #include "cliente_leitor.h"
+#include "execucao_direta.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace mirevo::testes;
+namespace fs = std::filesystem;
 
-enum class desfecho { erro, erro_ou_imagem };
+enum class desfecho { erro, erro_ou_imagem, imagem };
+
+// Whatever must stay in place while the reader works on the file (a writer
+// still appending to it); released after the read.
+using preparo = std::shared_ptr<void>;
 
 struct caso_hostil {
     std::string nome;
     std::function<std::string()> gerar;
     desfecho esperado;
     std::vector<double> amostras = {};  // when it gives an image, these samples
+    std::string mensagem = {};          // part of the error text, when it is known
+    // Makes the input itself when it is not a plain file of bytes.
+    std::function<preparo(const fs::path&)> criar = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const caso_hostil& c) { return os << c.nome; }
@@ -116,6 +138,137 @@ std::string pixels_impares()
 
 std::string preambulo(const std::string& depois) { return std::string(128, '\0') + depois; }
 
+std::string paleta_com_descritores(std::uint16_t entradas, std::uint16_t primeiro, std::uint16_t bits)
+{
+    std::string b = bytes_base(bases[9]);
+    trocar_descritores_paleta(b, entradas, primeiro, bits);
+    return b;
+}
+
+std::string com_fotometrica(const std::string& b, const char* fotometrica)
+{
+    std::string r = b;
+    trocar_texto(r, 0x0028, 0x0004, "CS", fotometrica);
+    return r;
+}
+
+// Bits Allocated, Bits Stored and High Bit of the 16-bit grey base.
+std::string com_bits(std::uint16_t alocados, std::uint16_t armazenados)
+{
+    return com_us(bytes_base(bases[0]),
+                  {{0x0100, alocados}, {0x0101, armazenados}, {0x0102, std::uint16_t(armazenados - 1)}});
+}
+
+const std::string& jpeg() { return bytes_base(bases[5]); }
+
+// The JPEG stream of the base, cut into the fragments given by their sizes
+// (the last one takes the rest), around which other items may go.
+std::string jpeg_em_itens(std::initializer_list<std::size_t> tamanhos, const std::string& antes = "",
+                          const std::string& depois = "")
+{
+    const std::string fluxo = fluxo_encapsulado(jpeg());
+    std::string itens = antes;
+    std::size_t p = 0;
+    for (std::size_t n : tamanhos) {
+        itens += item(fluxo.substr(p, n));
+        p += n;
+    }
+    return com_itens_de_pixels(jpeg(), itens + item(fluxo.substr(p)) + depois);
+}
+
+std::string cem_mil_fragmentos()
+{
+    const std::string fluxo = fluxo_encapsulado(jpeg());
+    std::string itens;
+    for (std::size_t p = 0; p < fluxo.size(); p += 2) itens += item(fluxo.substr(p, 2));
+    for (std::size_t i = (fluxo.size() + 1) / 2; i < 100000; ++i) itens += item(std::string(2, '\0'));
+    return com_itens_de_pixels(jpeg(), itens);
+}
+
+std::string fragmento_de_tamanho_indefinido()
+{
+    std::string indefinido = item(fluxo_encapsulado(jpeg()));
+    trocar_u32(indefinido, 4, 0xFFFFFFFF);
+    return com_itens_de_pixels(jpeg(), indefinido + std::string("\xfe\xff\x0d\xe0\0\0\0\0", 8));
+}
+
+// An item of undefined length holding a sequence with one empty item.
+std::string sequencia_dentro_dos_pixels()
+{
+    const std::string indefinido("\xff\xff\xff\xff", 4);
+    const std::string sequencia = std::string("\x08\x00\x15\x11SQ\0\0", 8) + indefinido
+        + std::string("\xfe\xff\x00\xe0", 4) + indefinido + std::string("\xfe\xff\x0d\xe0\0\0\0\0", 8)
+        + std::string("\xfe\xff\xdd\xe0\0\0\0\0", 8);
+    const std::string envelope = std::string("\xfe\xff\x00\xe0", 4) + indefinido + sequencia
+        + std::string("\xfe\xff\x0d\xe0\0\0\0\0", 8);
+    return jpeg_em_itens({}, envelope);
+}
+
+std::string rle_com_segmentos(std::uint32_t segmentos)
+{
+    const std::string& b = bytes_base(bases[4]);
+    std::string fluxo = fluxo_encapsulado(b);
+    trocar_u32(fluxo, 0, segmentos);
+    return com_itens_de_pixels(b, item(fluxo));
+}
+
+preparo criar_fifo(const fs::path& caminho)
+{
+    if (::mkfifo(caminho.c_str(), 0600) != 0) throw std::runtime_error("mkfifo falhou");
+    return nullptr;
+}
+
+preparo criar_link_para_dev_zero(const fs::path& caminho)
+{
+    fs::create_symlink("/dev/zero", caminho);
+    return nullptr;
+}
+
+void escrever(const fs::path& caminho, const std::string& bytes)
+{
+    std::ofstream(caminho, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A small image followed by 64 GiB of holes.
+preparo criar_esparso(const fs::path& caminho)
+{
+    escrever(caminho, minusculo());
+    fs::resize_file(caminho, 64ull << 30);
+    return nullptr;
+}
+
+// A file that a thread keeps appending to while the reader reads it, at a
+// pace that leaves the read time to see it grow; it stops after 16 MiB or
+// when the read is over.
+class escritor_crescente {
+public:
+    explicit escritor_crescente(const fs::path& caminho)
+    {
+        escrever(caminho, bytes_base(bases[0]));
+        escritor_ = std::thread([this, caminho] {
+            std::ofstream saida(caminho, std::ios::binary | std::ios::app);
+            const std::string bloco(4096, '\x5a');
+            for (int i = 0; i < 4096 && !parar_; ++i) {
+                saida.write(bloco.data(), std::streamsize(bloco.size())).flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~escritor_crescente()
+    {
+        parar_ = true;
+        escritor_.join();
+    }
+
+private:
+    std::atomic<bool> parar_{false};
+    std::thread escritor_;
+};
+
+preparo criar_crescente(const fs::path& caminho) { return std::make_shared<escritor_crescente>(caminho); }
+
+constexpr const char* nao_comum = "não é um arquivo comum";
+
 std::vector<caso_hostil> casos()
 {
     std::vector<caso_hostil> c;
@@ -162,6 +315,44 @@ std::vector<caso_hostil> casos()
     c.push_back({"j2k_64x64_ladrilhos_1x1", [] { return j2k_com_ladrilhos(64, 64); }, desfecho::erro});
     c.push_back({"j2k_65536x65536_ladrilhos_1x1", [] { return j2k_com_ladrilhos(65536, 65536); }, desfecho::erro});
     c.push_back({"j2k_maximo_ladrilhos_1x1", [] { return j2k_com_ladrilhos(0xFFFFFFFF, 0xFFFFFFFF); }, desfecho::erro});
+    c.push_back({"j2k_maior_que_o_cabecalho", [] { return j2k_de_tamanho(48, 48); }, desfecho::erro_ou_imagem});
+    c.push_back({"j2k_menor_que_o_cabecalho", [] { return j2k_de_tamanho(8, 8); }, desfecho::erro_ou_imagem});
+
+    c.push_back({"paleta_de_0_entradas", [] { return paleta_com_descritores(0, 0, 8); }, desfecho::erro_ou_imagem});
+    c.push_back({"paleta_de_65535_entradas", [] { return paleta_com_descritores(65535, 0, 8); }, desfecho::erro_ou_imagem});
+    c.push_back({"paleta_de_7_bits", [] { return paleta_com_descritores(256, 0, 7); }, desfecho::erro_ou_imagem});
+    c.push_back({"paleta_primeiro_valor_fora", [] { return paleta_com_descritores(256, 65000, 8); }, desfecho::erro_ou_imagem});
+    c.push_back({"amostras_por_pixel_2", [] { return com_us(bytes_base(bases[0]), {{0x0002, 2}}); }, desfecho::erro_ou_imagem});
+    c.push_back({"amostras_por_pixel_4", [] { return com_us(bytes_base(bases[0]), {{0x0002, 4}}); }, desfecho::erro_ou_imagem});
+    c.push_back({"configuracao_planar_2",
+                 [] { return com_us(bytes_de_fixture(pequena(sintaxe::explicita_le, 8, "RGB")), {{0x0006, 2}}); },
+                 desfecho::erro_ou_imagem});
+    c.push_back({"ybr_partial_420",
+                 [] { return com_fotometrica(bytes_de_fixture(pequena(sintaxe::explicita_le, 8, "RGB")), "YBR_PARTIAL_420"); },
+                 desfecho::erro_ou_imagem});
+    c.push_back({"ybr_partial_420_jpeg", [] { return com_fotometrica(jpeg(), "YBR_PARTIAL_420"); }, desfecho::erro_ou_imagem});
+    c.push_back({"bits_alocados_1", [] { return com_bits(1, 1); }, desfecho::erro_ou_imagem});
+    c.push_back({"bits_alocados_12", [] { return com_bits(12, 12); }, desfecho::erro_ou_imagem});
+    c.push_back({"bits_alocados_64", [] { return com_bits(64, 64); }, desfecho::erro_ou_imagem});
+    c.push_back({"bits_armazenados_acima_dos_alocados", [] { return com_bits(16, 24); }, desfecho::erro_ou_imagem});
+
+    c.push_back({"cem_mil_fragmentos", cem_mil_fragmentos, desfecho::erro_ou_imagem});
+    c.push_back({"fragmentos_vazios", [] { return jpeg_em_itens({0, 2, 0}); }, desfecho::erro_ou_imagem});
+    c.push_back({"fragmento_de_tamanho_impar", [] { return jpeg_em_itens({3}); }, desfecho::erro_ou_imagem});
+    c.push_back({"fragmento_de_tamanho_indefinido", fragmento_de_tamanho_indefinido, desfecho::erro_ou_imagem});
+    // A frame may be split anywhere between fragments: still the image.
+    c.push_back({"cabecalho_jpeg_entre_fragmentos", [] { return jpeg_em_itens({6, 14}); }, desfecho::imagem});
+    c.push_back({"sequencia_dentro_dos_pixels", sequencia_dentro_dos_pixels, desfecho::erro_ou_imagem});
+    c.push_back({"rle_com_0xFFFFFFFF_segmentos", [] { return rle_com_segmentos(0xFFFFFFFF); }, desfecho::erro});
+
+    c.push_back({"conjunto_de_caracteres_de_8_mib", [] { return conjunto_de_caracteres_gigante(8u << 20); },
+                 desfecho::erro_ou_imagem});
+    c.push_back({"bomba_deflate", [] { return bomba_deflate(2ull << 30); }, desfecho::erro_ou_imagem});
+
+    c.push_back({"fifo", nullptr, desfecho::erro, {}, nao_comum, criar_fifo});
+    c.push_back({"link_para_dev_zero", nullptr, desfecho::erro, {}, nao_comum, criar_link_para_dev_zero});
+    c.push_back({"esparso_de_64_gib", nullptr, desfecho::erro_ou_imagem, {}, {}, criar_esparso});
+    c.push_back({"cresce_durante_a_leitura", nullptr, desfecho::erro_ou_imagem, {}, {}, criar_crescente});
     return c;
 }
 
@@ -169,21 +360,29 @@ std::vector<caso_hostil> casos()
 // absurd allocation in this process would cost.
 constexpr long max_rss_kib = 1l << 20;
 
-class arquivo_hostil : public testing::TestWithParam<caso_hostil> {};
+// Readers that end become our children even if their parent was not us, so
+// that a process the reader left behind cannot escape the check.
+void adotar_orfaos() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
-TEST_P(arquivo_hostil, da_erro_ou_imagem_bem_formada)
+// True when this process has no child left, running or ended.
+bool sem_filhos()
 {
-    const caso_hostil& caso = GetParam();
-    pasta_temporaria pasta;
-    const auto arquivo = pasta.caminho("hostil.dcm");
-    {
-        const std::string bytes = caso.gerar();
-        std::ofstream(arquivo, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+    int status;
+    return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+preparo criar_entrada(const caso_hostil& caso, const fs::path& arquivo)
+{
+    if (caso.criar) return caso.criar(arquivo);
+    escrever(arquivo, caso.gerar());
+    return nullptr;
+}
+
+void verificar(const caso_hostil& caso, const mirevo::cliente_leitor& cliente, const fs::path& arquivo)
+{
     try {
         const mirevo::exame_lido exame = cliente.ler(arquivo.string());
-        EXPECT_EQ(caso.esperado, desfecho::erro_ou_imagem) << "o arquivo deveria ser recusado";
+        EXPECT_NE(caso.esperado, desfecho::erro) << "o arquivo deveria ser recusado";
         const auto& px = exame.pixels;
         EXPECT_EQ(px.dados.size(), px.total_amostras() * mirevo::bytes_por_amostra(px.tipo));
         if (!caso.amostras.empty()) {
@@ -192,21 +391,103 @@ TEST_P(arquivo_hostil, da_erro_ou_imagem_bem_formada)
         }
     } catch (const mirevo::erro_leitura& e) {
         const std::string texto = e.what();
+        EXPECT_NE(caso.esperado, desfecho::imagem) << texto;
         EXPECT_FALSE(texto.empty());
-        // SIGSYS: the lock stopped a call the reader should not have made.
-        // A sanitizer build's reader ends that way on any sanitizer report
-        // too (writing one reads /proc), so there the signal proves nothing.
-        if (mirevo::limita_memoria_do_filho) {
-            EXPECT_EQ(texto.find("sinal 31"), std::string::npos) << texto;
-        }
+        // The user never sees how the reader ended.
+        EXPECT_EQ(texto.find("sinal"), std::string::npos) << texto;
         EXPECT_EQ(texto.find("excedeu o limite"), std::string::npos) << texto;
+        EXPECT_NE(texto.find(caso.mensagem), std::string::npos) << texto;
     }
+}
+
+// The lock ends the reader with SIGSYS when it makes a call decoding was
+// not expected to need, and the client words that as a damaged file; so
+// the reader also runs here on its own, where its end shows. In a sanitizer
+// build a report ends it the same way (writing one needs /proc), which
+// there stands for the fault the report would have named.
+void verificar_trava(const fs::path& arquivo)
+{
+    const auto fim = executar_leitor(mirevo::caminho_leitor_padrao(), arquivo, mirevo::limites_carga.tempo);
+    if (fim) {
+        EXPECT_FALSE(WIFSIGNALED(*fim) && WTERMSIG(*fim) == SIGSYS)
+            << (mirevo::limita_memoria_do_filho ? "a trava barrou o leitor" : "relatório de um sanitizador");
+    }
+}
+
+class arquivo_hostil : public testing::TestWithParam<caso_hostil> {};
+
+TEST_P(arquivo_hostil, da_erro_ou_imagem_bem_formada)
+{
+    const caso_hostil& caso = GetParam();
+    adotar_orfaos();
+    pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("hostil.dcm");
+    {
+        const preparo em_curso = criar_entrada(caso, arquivo);
+        const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+        verificar(caso, cliente, arquivo);
+        verificar_trava(arquivo);
+    }
+    EXPECT_TRUE(sem_filhos()) << "ficou um processo para trás";
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     EXPECT_LT(uso.ru_maxrss, max_rss_kib);
 }
 
 INSTANTIATE_TEST_SUITE_P(hostis, arquivo_hostil, testing::ValuesIn(casos()),
+                         [](const auto& info) { return info.param.nome; });
+
+// The entries of a folder, by name.
+std::set<std::string> entradas(const fs::path& pasta)
+{
+    std::set<std::string> nomes;
+    for (const auto& e : fs::directory_iterator(pasta)) nomes.insert(e.path().filename().string());
+    return nomes;
+}
+
+// Runs with the working folder changed, restored at the end.
+class pasta_de_trabalho {
+public:
+    explicit pasta_de_trabalho(const fs::path& pasta) : anterior_(fs::current_path()) { fs::current_path(pasta); }
+    ~pasta_de_trabalho() { fs::current_path(anterior_); }
+    pasta_de_trabalho(const pasta_de_trabalho&) = delete;
+    pasta_de_trabalho& operator=(const pasta_de_trabalho&) = delete;
+
+private:
+    fs::path anterior_;
+};
+
+std::vector<caso_hostil> jpegs_truncados()
+{
+    std::vector<caso_hostil> c;
+    for (auto& caso : casos())
+        if (caso.nome.starts_with("truncado_jpeg")) c.push_back(std::move(caso));
+    return c;
+}
+
+class jpeg_truncado : public testing::TestWithParam<caso_hostil> {};
+
+// Whatever the JPEG codecs would do with a damaged stream (spill to a
+// temporary file, call a helper program), the reader starts no process and
+// leaves nothing in its working folder. The shared temporary folder is not
+// watched: other programs write there at any moment and nothing tells whose
+// a file is; the lock tests show that no file can be made by any name.
+TEST_P(jpeg_truncado, nao_cria_processo_nem_arquivo)
+{
+    adotar_orfaos();
+    pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("hostil.dcm");
+    escrever(arquivo, GetParam().gerar());
+    {
+        const pasta_de_trabalho aqui(pasta.caminho(""));
+        const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+        verificar(GetParam(), cliente, arquivo);
+    }
+    EXPECT_TRUE(sem_filhos()) << "o leitor criou um processo";
+    EXPECT_EQ(entradas(pasta.caminho("")), std::set<std::string>{"hostil.dcm"});
+}
+
+INSTANTIATE_TEST_SUITE_P(hostis, jpeg_truncado, testing::ValuesIn(jpegs_truncados()),
                          [](const auto& info) { return info.param.nome; });
 
 } // namespace

@@ -1,16 +1,26 @@
-// The lock of the reader process: forbidden calls end it with SIGSYS and the
-// viewer gets an error; everything a real file needs still works behind it,
-// giving what the same decoding gives in-process.
+// The lock of the reader process: a stand-in reader that locks itself the
+// same way gets nothing but what decoding needs, and cannot touch another
+// process; the real reader behind it decodes every kind of file as the
+// same decoding does in-process.
 #include "arquivo_temporario.h"
 #include "cliente_leitor.h"
 #include "decodificador.h"
+#include "execucao_direta.h"
 #include "fixtures_dicom.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
+#include <stdexcept>
 #include <string>
+#include <sys/resource.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,41 +31,169 @@ std::string leitor_intruso()
     return (std::filesystem::path(mirevo::caminho_leitor_padrao()).parent_path() / "leitor_intruso").string();
 }
 
+// A process of the test that the intruder aims at: whatever it tries, this
+// one keeps its life, limits, priority and processors, and receives no
+// signal. It blocks every signal, so one sent stays visible as pending
+// (a signal that ended it could still be on its way when we look).
+class vitima {
+public:
+    vitima() : pid_(::fork())
+    {
+        if (pid_ == 0) {
+            sigset_t todos;
+            ::sigfillset(&todos);
+            ::sigprocmask(SIG_BLOCK, &todos, nullptr);
+            for (;;) ::pause();
+        }
+        if (pid_ < 0) throw std::runtime_error("fork falhou");
+    }
+    ~vitima()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    vitima(const vitima&) = delete;
+    vitima& operator=(const vitima&) = delete;
+    pid_t pid() const { return pid_; }
+
+    struct estado {
+        rlimit descritores{}, tamanho_arquivo{};
+        int prioridade = 0;
+        cpu_set_t processadores{};
+        std::string sinais_pendentes;
+        bool operator==(const estado& o) const
+        {
+            return descritores.rlim_cur == o.descritores.rlim_cur && descritores.rlim_max == o.descritores.rlim_max
+                && tamanho_arquivo.rlim_cur == o.tamanho_arquivo.rlim_cur && prioridade == o.prioridade
+                && CPU_EQUAL(&processadores, &o.processadores) && sinais_pendentes == o.sinais_pendentes;
+        }
+    };
+    estado agora() const
+    {
+        estado e;
+        ::prlimit(pid_, RLIMIT_NOFILE, nullptr, &e.descritores);
+        ::prlimit(pid_, RLIMIT_FSIZE, nullptr, &e.tamanho_arquivo);
+        errno = 0;
+        e.prioridade = ::getpriority(PRIO_PROCESS, id_t(pid_));
+        ::sched_getaffinity(pid_, sizeof e.processadores, &e.processadores);
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string linha; std::getline(status, linha);)
+            if (linha.starts_with("SigPnd:") || linha.starts_with("ShdPnd:")) e.sinais_pendentes += linha + '\n';
+        return e;
+    }
+    bool viva() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_;
+};
+
+// A System V shared memory segment of the test, removed at the end.
+class segmento_compartilhado {
+public:
+    segmento_compartilhado() : id_(::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600))
+    {
+        if (id_ < 0) throw std::runtime_error("shmget falhou");
+    }
+    ~segmento_compartilhado() { ::shmctl(id_, IPC_RMID, nullptr); }
+    segmento_compartilhado(const segmento_compartilhado&) = delete;
+    segmento_compartilhado& operator=(const segmento_compartilhado&) = delete;
+    int id() const { return id_; }
+    shmatt_t anexos() const
+    {
+        shmid_ds ds{};
+        ::shmctl(id_, IPC_STAT, &ds);
+        return ds.shm_nattch;
+    }
+
+private:
+    int id_;
+};
+
+enum class desfecho { permitido, barrado, aborta };
+
 struct caso_intento {
     const char* intento;
-    bool permitido;
+    desfecho esperado;
 };
 
 void PrintTo(const caso_intento& c, std::ostream* os) { *os << c.intento; }
 
 class intento_apos_trava : public testing::TestWithParam<caso_intento> {};
 
-TEST_P(intento_apos_trava, e_barrado_com_sigsys)
+// Barred means killed by the filter (SIGSYS) or refused by the kernel
+// (exit code 3); either way nothing outside the reader changed.
+TEST_P(intento_apos_trava, so_passa_o_que_a_decodificacao_precisa)
 {
+    const caso_intento& caso = GetParam();
     pasta_temporaria pasta;
-    const auto arquivo = pasta.caminho(GetParam().intento);
-    std::ofstream(arquivo) << "entrada";
-    const mirevo::cliente_leitor cliente(mirevo::limites_preview, leitor_intruso());
-    if (GetParam().permitido) {
-        const auto exame = cliente.ler(arquivo.string());
-        EXPECT_EQ(exame.ds.valor("EntradaAberta", ""), "sim");
-        return;
+    const auto arquivo = pasta.caminho("entrada");
+    const vitima alvo;
+    const segmento_compartilhado segmento;
+    std::ofstream(arquivo) << caso.intento << ' ' << alvo.pid() << ' ' << segmento.id();
+    const auto modo = std::filesystem::status(arquivo).permissions();
+    const auto antes = alvo.agora();
+
+    const auto fim = executar_leitor(leitor_intruso(), arquivo, mirevo::limites_carga.tempo);
+    ASSERT_TRUE(fim) << "o intruso não terminou";
+    const int status = *fim;
+    switch (caso.esperado) {
+    case desfecho::permitido:
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << descrever_fim(status);
+        break;
+    case desfecho::barrado:
+        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
+                    || (WIFEXITED(status) && WEXITSTATUS(status) == 3))
+            << "a trava deixou passar: " << descrever_fim(status);
+        break;
+    case desfecho::aborta:
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << descrever_fim(status);
+        break;
     }
-    try {
-        cliente.ler(arquivo.string());
-        FAIL() << "a trava deixou passar " << GetParam().intento;
-    } catch (const mirevo::erro_leitura& e) {
-        EXPECT_NE(std::string(e.what()).find("sinal 31"), std::string::npos) << e.what();
-    }
+    EXPECT_TRUE(alvo.viva());
+    EXPECT_TRUE(alvo.agora() == antes) << "a vítima mudou";
+    EXPECT_EQ(segmento.anexos(), 0u);
     EXPECT_TRUE(std::filesystem::exists(arquivo));
+    EXPECT_EQ(std::filesystem::status(arquivo).permissions(), modo);
+    EXPECT_FALSE(std::filesystem::exists(pasta.caminho("entrada.novo")));
 }
 
-INSTANTIATE_TEST_SUITE_P(trava, intento_apos_trava,
-                         testing::Values(caso_intento{"nada", true}, caso_intento{"abre_arquivo", false},
-                                         caso_intento{"abre_de_novo", false}, caso_intento{"cria_arquivo", false},
-                                         caso_intento{"apaga_arquivo", false}, caso_intento{"abre_socket", false},
-                                         caso_intento{"socket_local", false}, caso_intento{"executa", false},
-                                         caso_intento{"cria_processo", false}),
+const caso_intento intentos[] = {
+    {"le_entrada", desfecho::permitido},
+    {"thread", desfecho::barrado},
+    {"aborta", desfecho::aborta},
+    {"open", desfecho::barrado},
+    {"openat_da_entrada", desfecho::barrado},
+    {"cria_arquivo", desfecho::barrado},
+    {"apaga_entrada", desfecho::barrado},
+    {"fchmodat2", desfecho::barrado},
+    {"prlimit_da_vitima", desfecho::barrado},
+    {"rt_sigqueueinfo_a_vitima", desfecho::barrado},
+    {"kill_a_vitima", desfecho::barrado},
+    {"tgkill_a_vitima", desfecho::barrado},
+    {"setpriority_da_vitima", desfecho::barrado},
+    {"sched_setaffinity_da_vitima", desfecho::barrado},
+    {"ptrace_da_vitima", desfecho::barrado},
+    {"shmat", desfecho::barrado},
+    {"mmap_executavel", desfecho::barrado},
+    {"mprotect_executavel", desfecho::barrado},
+    {"pkey_mprotect_executavel", desfecho::barrado},
+    {"socket", desfecho::barrado},
+    {"socket_local", desfecho::barrado},
+    {"execve", desfecho::barrado},
+    {"fork", desfecho::barrado},
+    {"clone_sem_thread", desfecho::barrado},
+    {"io_uring_setup", desfecho::barrado},
+    {"userfaultfd", desfecho::barrado},
+    {"memfd_create", desfecho::barrado},
+    {"dup", desfecho::barrado},
+    {"chamada_460", desfecho::barrado},  // past every call the filter knows
+    {"chamada_1000", desfecho::barrado},
+#if defined(__x86_64__)
+    {"chamada_x32", desfecho::barrado},  // the x32 numbering of getpid
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(trava, intento_apos_trava, testing::ValuesIn(intentos),
                          [](const auto& info) { return std::string(info.param.intento); });
 
 struct caso_matriz {
