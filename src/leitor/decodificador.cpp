@@ -106,9 +106,16 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
         throw erro_leitura(lido == EC_StreamNotifyClient || fluxo.faltaram_bytes() ? "o arquivo está incompleto"
                                                                                   : "o arquivo está danificado");
 
-    OFString texto_conjunto;
-    ds.findAndGetOFStringArray(DCM_SpecificCharacterSet, texto_conjunto);
-    const conjunto_caracteres conjunto(std::string_view(texto_conjunto.c_str(), texto_conjunto.size()));
+    // The raw value, taken whole: DCMTK's value-by-value accessors recount
+    // the values for each one, which a list of a million values turns into
+    // minutes.
+    DcmElement* elemento_conjunto = nullptr;
+    char* texto_conjunto = nullptr;
+    Uint32 tamanho_conjunto = 0;
+    if (ds.findAndGetElement(DCM_SpecificCharacterSet, elemento_conjunto).bad()
+        || elemento_conjunto->getString(texto_conjunto, tamanho_conjunto).bad() || texto_conjunto == nullptr)
+        tamanho_conjunto = 0;
+    const conjunto_caracteres conjunto(std::string_view(texto_conjunto, tamanho_conjunto));
 
     exame_lido exame;
     exame.ds = ler_elementos(ds, conjunto);
