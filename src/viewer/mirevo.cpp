@@ -167,9 +167,13 @@ void mirevo::construir_painel()
     coluna->setSpacing(0);
 
     empilhar(coluna, titulo_secao(QStringLiteral("FERRAMENTAS")), 10, 10);
-    slider_brilho = criar_slider(QStringLiteral("Brilho"), -100, 100, brilho_padrao);
-    slider_contraste = criar_slider(QStringLiteral("Contraste"), 0.1, 3.0, contraste_padrao);
-    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), 0, 5, nitidez_padrao);
+    using ::mirevo::vista;
+    slider_brilho = criar_slider(QStringLiteral("Brilho"), -100, 100, vista::brilho_padrao,
+                                 &vista::definir_brilho);
+    slider_contraste = criar_slider(QStringLiteral("Contraste"), 0.1, 3.0, vista::contraste_padrao,
+                                    &vista::definir_contraste);
+    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), 0, 5, vista::nitidez_padrao,
+                                  &vista::definir_nitidez);
 
     label_zoom_pct = new QLabel(QStringLiteral("Zoom: 100%"));
     label_zoom_pct->setFont(fonte_arial(12));
@@ -198,13 +202,17 @@ void mirevo::construir_painel()
     rolagem->setWidget(conteudo_painel);
 }
 
-slider_continuo* mirevo::criar_slider(const QString& texto, double de, double para, double padrao)
+slider_continuo* mirevo::criar_slider(const QString& texto, double de, double para, double padrao,
+                                      void (::mirevo::vista::*definir)(double))
 {
     auto* coluna = static_cast<QVBoxLayout*>(conteudo_painel->layout());
     empilhar(coluna, new QLabel(texto), 0, 0);
     auto* slider = new slider_continuo(de, para, padrao);
     slider->setFixedWidth(largura_slider);
-    connect(slider, &slider_continuo::valor_alterado, this, [this] { atualizar_imagem(); });
+    connect(slider, &slider_continuo::valor_alterado, this, [this, definir](double valor) {
+        (vista_.*definir)(valor);
+        atualizar_imagem();
+    });
     empilhar(coluna, slider, 5, 5);
     return slider;
 }

@@ -94,9 +94,12 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     // Tried once at the reset's settings before anything changes, so that
     // an exam that cannot be shown leaves the previous one intact.
     try {
-        const auto g = geometria_para(exame.renderizador->largura_fonte(),
-                                      exame.renderizador->altura_fonte(), 1.0);
-        exame.renderizador->definir_ajustes(brilho_padrao, contraste_padrao, nitidez_padrao);
+        const QSize tamanho = tamanho_canvas();
+        const ::mirevo::vista inicial;
+        const auto g = inicial.enquadrar(tamanho.width(), tamanho.height(),
+                                         exame.renderizador->largura_fonte(),
+                                         exame.renderizador->altura_fonte());
+        exame.renderizador->definir_ajustes(inicial.brilho(), inicial.contraste(), inicial.nitidez());
         exame.renderizador->definir_tamanho_saida(g.largura, g.altura);
         exame.renderizador->regiao(0, 0, 1, 1);
     } catch (...) {
@@ -104,7 +107,7 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
         return;
     }
     ds = std::move(exame.ds);
-    escala_pixel_mm = exame.espacamento;
+    vista_.definir_espacamento(exame.espacamento);
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
     resetar_vista();

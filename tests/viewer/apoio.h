@@ -51,6 +51,7 @@ struct retrato {
     double zoom;
     QString rotulo_zoom;
     std::array<double, 4> sliders;
+    std::array<double, 3> ajustes;  // the view model's
     std::optional<tela::id_item> imagem;
     double escala;
     QImage tela_vista;
