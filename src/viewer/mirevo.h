@@ -118,7 +118,7 @@ private:
 
     // Built at load from pixel_original and kept, so that its cached stages
     // serve every later render of the same exam.
-    std::shared_ptr<::mirevo::renderizador> renderizador_exame;
+    std::shared_ptr<const ::mirevo::renderizador> renderizador_exame;
     ::mirevo::vista vista_;
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;

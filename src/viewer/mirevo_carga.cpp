@@ -99,9 +99,9 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
         const auto g = inicial.enquadrar(tamanho.width(), tamanho.height(),
                                          exame.renderizador->largura_fonte(),
                                          exame.renderizador->altura_fonte());
-        exame.renderizador->definir_ajustes(inicial.brilho(), inicial.contraste(), inicial.nitidez());
-        exame.renderizador->definir_tamanho_saida(g.largura, g.altura);
-        exame.renderizador->regiao(0, 0, 1, 1);
+        exame.renderizador->regiao({inicial.brilho(), inicial.contraste(), inicial.nitidez(), g.largura,
+                                    g.altura},
+                                   0, 0, 1, 1);
     } catch (...) {
         relatar_falha(std::current_exception());
         return;

@@ -51,11 +51,11 @@ void mirevo::atualizar_imagem()
         const auto g = vista_.enquadrar(tamanho.width(), tamanho.height(),
                                         renderizador_exame->largura_fonte(),
                                         renderizador_exame->altura_fonte());
-        renderizador_exame->definir_ajustes(vista_.brilho(), vista_.contraste(), vista_.nitidez());
-        renderizador_exame->definir_tamanho_saida(g.largura, g.altura);
+        const ::mirevo::pedido_render pedido{vista_.brilho(), vista_.contraste(), vista_.nitidez(),
+                                             g.largura, g.altura};
         // The pixels are computed when the item is painted, tile by tile, so
         // a burst of changes before the next paint costs one picture.
-        auto item = std::make_unique<item_imagem>(renderizador_exame);
+        auto item = std::make_unique<item_imagem>(renderizador_exame, pedido);
         item->setPos(g.esquerda(), g.topo());
         canvas->apagar_tudo();
         imagem_tk = canvas->adicionar(item.release());
