@@ -8,6 +8,7 @@
 #include "renderizador.h"
 #include "slider_continuo.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,7 +247,8 @@ void mirevo::abrir_arquivo()
     // The dialog owns and deletes itself; the window keeps no reference. It
     // closes as soon as the user confirms; the load goes on in this window.
     new dicom_open_window(
-        this, pasta, [this](const QString& caminho) { carregar_exame_direto(caminho); },
+        this, QFile::encodeName(pasta).toStdString(),
+        [this](const std::string& caminho) { carregar_exame_direto(caminho); },
         leitor_carga->executavel());
 }
 

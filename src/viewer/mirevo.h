@@ -56,7 +56,8 @@ public:
     // Returns at once. The exam is read in the background under the busy
     // cursor and replaces the one on show only when it is complete; a new
     // load abandons the one in progress (the newest request wins).
-    void carregar_exame_direto(const QString& caminho);
+    // `caminho` is the file system's bytes.
+    void carregar_exame_direto(const std::string& caminho);
     // Esc: abandons the load in progress; the exam on show stays.
     void cancelar_carga();
     bool carregando() const { return carga.em_andamento(); }

@@ -3,7 +3,6 @@
 
 #include "mirevo.h"
 
-#include "caminho_bytes.h"
 #include "dialogos.h"
 #include "renderizador.h"
 
@@ -42,9 +41,9 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
 
 } // namespace
 
-void mirevo::carregar_exame_direto(const QString& caminho)
+void mirevo::carregar_exame_direto(const std::string& caminho)
 {
-    if (caminho.isEmpty())
+    if (caminho.empty())
         return;
     // A load that overtakes another keeps its cursor.
     if (!carregando())
@@ -57,9 +56,9 @@ void mirevo::carregar_exame_direto(const QString& caminho)
     };
     try {
         carga.iniciar<exame_preparado>(
-            [leitor = leitor_carga, bytes = ::mirevo::caminho_para_bytes(caminho)](
+            [leitor = leitor_carga, caminho](
                 const ::mirevo::cancelamento& cancelamento) {
-                return preparar_exame(*leitor, bytes, cancelamento);
+                return preparar_exame(*leitor, caminho, cancelamento);
             },
             [this](exame_preparado&& exame) {
                 encerrar_carga();

@@ -5,6 +5,7 @@
 #include "renderizador.h"
 #include "slider_continuo.h"
 
+#include <QFile>
 #include <QGraphicsItem>
 #include <QLabel>
 #include <QMouseEvent>
@@ -58,10 +59,12 @@ retrato retrato::de(visualizador::mirevo& j)
             j.canvas->viewport()->grab().toImage()};
 }
 
+std::string em_bytes(const QString& caminho) { return QFile::encodeName(caminho).toStdString(); }
+
 bool carregar(visualizador::mirevo& janela, const QString& caminho)
 {
     QSignalSpy terminada(&janela, &visualizador::mirevo::carga_terminada);
-    janela.carregar_exame_direto(caminho);
+    janela.carregar_exame_direto(em_bytes(caminho));
     // Beyond the load's own 20 s limit, so only a lost result runs it out.
     return !terminada.isEmpty() || terminada.wait(60000);
 }

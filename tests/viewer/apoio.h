@@ -60,6 +60,9 @@ struct retrato {
     bool operator==(const retrato&) const = default;
 };
 
+// A path as the file system's bytes, the form the window loads.
+std::string em_bytes(const QString& caminho);
+
 // Loads are read in the background: starts one and waits until it ends
 // (on show, error reported or cancelled); false if it never does.
 [[nodiscard]] bool carregar(visualizador::mirevo& janela, const QString& caminho);

@@ -420,7 +420,7 @@ private slots:
     {
         apoio::dialogos_gravados dialogos;
         auto j = janela_pronta();
-        j->carregar_exame_direto(QString());
+        j->carregar_exame_direto(std::string());
         QVERIFY(!j->carregando());
         QVERIFY(dialogos.erros.isEmpty());
         QVERIFY(!j->ds);
