@@ -2,7 +2,7 @@
 
 #include "ajuste.h"
 #include "forma_exibivel.h"
-#include "geometria.h"
+#include "erro_exibicao.h"
 #include "imagem_em_blocos.h"
 #include "nitidez.h"
 #include "reamostragem.h"
