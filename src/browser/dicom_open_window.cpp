@@ -1,6 +1,6 @@
 #include "dicom_open_window.h"
 
-#include "caminho_bytes.h"
+#include "nome_visivel.h"
 #include "centralizacao.h"
 #include "listagem_pasta.h"
 
@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -46,16 +49,16 @@ dicom_open_window { background: #242424; }
 
 constexpr int papel_nome = Qt::UserRole;
 
-QString juntar_caminho(const QString& pasta, const QString& nome)
+std::string juntar_caminho(const std::string& pasta, const std::string& nome)
 {
-    if (nome.startsWith(u'/')) return nome;
-    if (pasta.isEmpty() || pasta.endsWith(u'/')) return pasta + nome;
-    return pasta + u'/' + nome;
+    if (nome.starts_with('/')) return nome;
+    if (pasta.empty() || pasta.ends_with('/')) return pasta + nome;
+    return pasta + '/' + nome;
 }
 
-QString nome_base(const QString& caminho)
+std::string_view nome_base(std::string_view caminho)
 {
-    return caminho.mid(caminho.lastIndexOf(u'/') + 1);
+    return caminho.substr(caminho.rfind('/') + 1);
 }
 
 QImage para_qimage(const mirevo::imagem8& imagem)
@@ -96,7 +99,7 @@ void protegido(F&& acao)
 
 } // namespace
 
-dicom_open_window::dicom_open_window(QWidget* parent, const QString& pasta_inicial,
+dicom_open_window::dicom_open_window(QWidget* parent, const std::string& pasta_inicial,
                                      callback callback_abrir, const std::string& leitor)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       leitor(std::make_shared<const mirevo::cliente_leitor>(mirevo::limites_preview, leitor)),
@@ -130,7 +133,7 @@ void dicom_open_window::montar_layout()
     coluna_lista->setSpacing(10);
 
     label_pasta = new QLabel(QStringLiteral("Pasta: ")
-                                 + mirevo::nome_visivel(mirevo::caminho_para_bytes(nome_base(pasta))),
+                                 + mirevo::nome_visivel(nome_base(pasta)),
                              lista_frame);
     label_pasta->setObjectName(QStringLiteral("label_pasta"));
     label_pasta->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
@@ -149,7 +152,7 @@ void dicom_open_window::montar_layout()
     lista_arquivos->setMouseTracking(true);
     coluna_lista->addWidget(lista_arquivos, 1);
     connect(lista_arquivos, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        protegido([&] { mostrar_preview(item->data(papel_nome).toString()); });
+        protegido([&] { mostrar_preview(item->data(papel_nome).toByteArray().toStdString()); });
     });
     grade->addWidget(lista_frame, 0, 0);
 
@@ -195,14 +198,14 @@ void dicom_open_window::centralizar_janela()
 void dicom_open_window::carregar_lista()
 {
     lista_arquivos->clear();
-    for (const std::string& nome : mirevo::listar_exames(mirevo::caminho_para_bytes(pasta))) {
+    for (const std::string& nome : mirevo::listar_exames(pasta)) {
         auto* item = new QListWidgetItem(mirevo::nome_visivel(nome), lista_arquivos);
-        item->setData(papel_nome, mirevo::caminho_de_bytes(nome));
+        item->setData(papel_nome, QByteArray::fromStdString(nome));
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
 
-void dicom_open_window::mostrar_preview(const QString& nome_arq)
+void dicom_open_window::mostrar_preview(const std::string& nome_arq)
 {
     // Recorded before the read, so that an entry whose preview fails or is
     // still being read can be confirmed and reach the load's own report.
@@ -216,7 +219,7 @@ void dicom_open_window::mostrar_preview(const QString& nome_arq)
     };
     try {
         preview.iniciar<preview_pronto>(
-            [leitor = leitor, caminho = mirevo::caminho_para_bytes(*arquivo_selecionado)](
+            [leitor = leitor, caminho = *arquivo_selecionado](
                 const mirevo::cancelamento& cancelamento) {
                 return preparar_preview(*leitor, caminho, cancelamento);
             },
@@ -240,7 +243,7 @@ void dicom_open_window::terminar_preview()
 
 void dicom_open_window::confirmar()
 {
-    if (!arquivo_selecionado || arquivo_selecionado->isEmpty()) return;
+    if (!arquivo_selecionado || arquivo_selecionado->empty()) return;
     callback_abrir(*arquivo_selecionado);
     close();
 }

@@ -5,9 +5,8 @@
 // list keeps answering, a new click abandons the preview still being read,
 // and only the last click's preview is ever shown.
 //
-// Paths travel as QString in the form of caminho_bytes.h: a name that is not
-// valid UTF-8 reaches the callback with its bytes escaped, and
-// mirevo::caminho_para_bytes gives the exact path back.
+// Paths are the file system's bytes from the folder listing to the callback,
+// whatever characters they hold; they become text only to be shown.
 
 #include "cliente_leitor.h"
 #include "tarefa_recente.h"
@@ -28,21 +27,21 @@ class QFrame;
 class dicom_open_window : public QWidget {
     Q_OBJECT
 public:
-    using callback = std::function<void(const QString& caminho)>;
+    using callback = std::function<void(const std::string& caminho)>;
 
     // Shows itself at once, application-modal, on top of `parent`; it deletes
     // itself when closed. Previews run the reader program `leitor`.
-    dicom_open_window(QWidget* parent, const QString& pasta_inicial, callback callback_abrir,
+    dicom_open_window(QWidget* parent, const std::string& pasta_inicial, callback callback_abrir,
                       const std::string& leitor = mirevo::caminho_leitor_padrao());
 
     void carregar_lista();
     // Returns at once; the preview appears when its read is done.
-    void mostrar_preview(const QString& nome_arq);
+    void mostrar_preview(const std::string& nome_arq);
     void confirmar();
     void centralizar_janela();
 
     // Read by tests.
-    const std::optional<QString>& selecionado() const { return arquivo_selecionado; }
+    const std::optional<std::string>& selecionado() const { return arquivo_selecionado; }
 
 signals:
     // The last click's preview is on show, or "Erro no Preview" is.
@@ -55,8 +54,8 @@ private:
     // One client for every preview: it keeps a reader started ahead of need.
     std::shared_ptr<const mirevo::cliente_leitor> leitor;
     callback callback_abrir;
-    QString pasta;
-    std::optional<QString> arquivo_selecionado;
+    std::string pasta;
+    std::optional<std::string> arquivo_selecionado;
     QFrame* lista_frame = nullptr;
     QLabel* label_pasta = nullptr;
     // A list view rather than one button widget per entry: a folder of ten

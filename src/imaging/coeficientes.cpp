@@ -1,5 +1,7 @@
-#include "geometria.h"
-#include "reamostragem.h"
+#include "coeficientes.h"
+
+#include "bytes_imagem.h"
+#include "erro_exibicao.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,16 +62,6 @@ void alinhar_janelas(coeficientes& c)
 
 const filtro_reamostragem filtro_lanczos3{lanczos3, 3.0};
 const filtro_reamostragem filtro_bicubico{bicubico, 2.0};
-
-std::size_t bytes_imagem(int largura, int altura, int canais)
-{
-    constexpr std::size_t limite = std::size_t(1) << 32;
-    if (largura < 0 || altura < 0 || canais < 1) throw erro_exibicao("tamanho de imagem inválido");
-    const std::size_t linha = std::size_t(largura) * std::size_t(canais);
-    if (altura != 0 && linha > limite / std::size_t(altura))
-        throw erro_exibicao("a imagem ampliada é grande demais para exibir");
-    return linha * std::size_t(altura);
-}
 
 std::pair<int, int> coeficientes::fonte_de(int i0, int i1) const
 {

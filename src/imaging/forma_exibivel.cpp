@@ -1,6 +1,6 @@
 #include "forma_exibivel.h"
 
-#include "geometria.h"
+#include "erro_exibicao.h"
 
 #include <limits>
 #include <string>

@@ -1,15 +1,9 @@
 #pragma once
 // Where and how large the image is drawn on the canvas.
 
-#include <stdexcept>
+#include "erro_exibicao.h"
 
 namespace mirevo {
-
-// An array that the render cannot show: several frames, a shape other than
-// rows x columns (x 3), or a canvas too small for a positive size.
-struct erro_exibicao : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct geometria_render {
     int tela_largura = 0;      // canvas size used (800 x 600 when not laid out)

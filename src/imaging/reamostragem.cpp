@@ -1,5 +1,6 @@
 #include "reamostragem.h"
 
+#include "bytes_imagem.h"
 #include "paralelo.h"
 #include "vetorizacao.h"
 

@@ -2,7 +2,7 @@
 
 #include "ajuste.h"
 #include "forma_exibivel.h"
-#include "geometria.h"
+#include "erro_exibicao.h"
 #include "imagem_em_blocos.h"
 #include "nitidez.h"
 #include "reamostragem.h"
@@ -10,27 +10,72 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace mirevo {
+
+namespace {
+
+// The Lanczos tables of one axis for the last few output sizes, the most
+// recently used first.
+class tabelas_eixo {
+public:
+    static constexpr std::size_t tamanhos_guardados = 4;
+
+    const coeficientes& para(int fonte, int saida, std::size_t& calculadas)
+    {
+        const auto achada = std::find_if(tabelas_.begin(), tabelas_.end(),
+                                         [saida](const auto& t) { return t.first == saida; });
+        if (achada != tabelas_.end()) {
+            std::rotate(tabelas_.begin(), achada, achada + 1);
+        } else {
+            tabelas_.emplace(tabelas_.begin(), saida, calcular_coeficientes(fonte, saida, filtro_lanczos3));
+            ++calculadas;
+            if (tabelas_.size() > tamanhos_guardados) tabelas_.pop_back();
+        }
+        return tabelas_.front().second;
+    }
+
+private:
+    std::vector<std::pair<int, coeficientes>> tabelas_;
+};
+
+} // namespace
 
 struct renderizador::estado {
     std::shared_ptr<const pixels_normalizados> pixels;
     int largura = 0;
     int altura = 0;
     int canais = 1;
-    double brilho = 0;
-    double contraste = 1;
-    int vezes_nitidez = 0;
-    int largura_saida = 0;
-    int altura_saida = 0;
+    pedido_render proprio;  // the request of the single-request calls
 
     // Each cache belongs to the settings it was made with and is dropped
-    // exactly when one of them changes.
-    mutable std::optional<coeficientes> horizontal;     // per (largura, largura_saida)
-    mutable std::optional<coeficientes> vertical;       // per (altura, altura_saida)
+    // exactly when a request asks for other ones.
+    mutable tabelas_eixo horizontais;                   // per (largura, output width)
+    mutable tabelas_eixo verticais;                     // per (altura, output height)
+    mutable std::size_t tabelas_calculadas = 0;
+    mutable double brilho = 0;                          // what the caches below were made with
+    mutable double contraste = 1;
+    mutable int vezes_nitidez = 0;
     mutable std::optional<ajuste_8_bits> ajuste;        // per (brilho, contraste)
     mutable std::optional<imagem_em_blocos> ajustada;   // per (brilho, contraste)
     mutable std::optional<imagem_em_blocos> nitida;     // per (brilho, contraste, vezes_nitidez)
+
+    void usar_ajustes(const pedido_render& pedido) const
+    {
+        // The slider ends at 5; the clamp only keeps the int conversion defined.
+        const int vezes = int(std::clamp(pedido.nitidez, 0.0, 1000.0));
+        if (pedido.brilho != brilho || pedido.contraste != contraste) {
+            ajuste.reset();
+            if (ajustada) ajustada->invalidar();
+            if (nitida) nitida->invalidar();
+        }
+        if (vezes != vezes_nitidez && nitida) nitida->invalidar();
+        brilho = pedido.brilho;
+        contraste = pedido.contraste;
+        vezes_nitidez = vezes;
+    }
 
     // Small adjusted blocks waste little around a zoomed-in view; sharpened
     // blocks are larger so their margins of n cost little.
@@ -78,8 +123,8 @@ renderizador::renderizador(std::shared_ptr<const pixels_normalizados> pixels)
     estado_->largura = int(pixels->colunas());
     estado_->altura = int(pixels->linhas());
     estado_->canais = int(pixels->canais());
-    estado_->largura_saida = estado_->largura;
-    estado_->altura_saida = estado_->altura;
+    estado_->proprio.largura = estado_->largura;
+    estado_->proprio.altura = estado_->altura;
     estado_->pixels = std::move(pixels);
 }
 
@@ -90,45 +135,41 @@ renderizador& renderizador::operator=(renderizador&&) noexcept = default;
 int renderizador::largura_fonte() const { return estado_->largura; }
 int renderizador::altura_fonte() const { return estado_->altura; }
 int renderizador::canais() const { return estado_->canais; }
-int renderizador::largura_saida() const { return estado_->largura_saida; }
-int renderizador::altura_saida() const { return estado_->altura_saida; }
+int renderizador::largura_saida() const { return estado_->proprio.largura; }
+int renderizador::altura_saida() const { return estado_->proprio.altura; }
+std::size_t renderizador::tabelas_calculadas() const { return estado_->tabelas_calculadas; }
 
 void renderizador::definir_ajustes(double brilho, double contraste, double nitidez)
 {
-    estado& e = *estado_;
-    // The slider ends at 5; the clamp only keeps the int conversion defined.
-    const int vezes = int(std::clamp(nitidez, 0.0, 1000.0));
-    if (brilho != e.brilho || contraste != e.contraste) {
-        e.ajuste.reset();
-        if (e.ajustada) e.ajustada->invalidar();
-        if (e.nitida) e.nitida->invalidar();
-    }
-    if (vezes != e.vezes_nitidez && e.nitida) e.nitida->invalidar();
-    e.brilho = brilho;
-    e.contraste = contraste;
-    e.vezes_nitidez = vezes;
+    estado_->proprio.brilho = brilho;
+    estado_->proprio.contraste = contraste;
+    estado_->proprio.nitidez = nitidez;
 }
 
 void renderizador::definir_tamanho_saida(int largura, int altura)
 {
-    estado& e = *estado_;
     if (largura <= 0 || altura <= 0) throw erro_exibicao("tamanho de imagem inválido");
-    if (largura != e.largura_saida) e.horizontal.reset();
-    if (altura != e.altura_saida) e.vertical.reset();
-    e.largura_saida = largura;
-    e.altura_saida = altura;
+    estado_->proprio.largura = largura;
+    estado_->proprio.altura = altura;
 }
 
 imagem8 renderizador::regiao(int x, int y, int largura, int altura) const
 {
+    return regiao(estado_->proprio, x, y, largura, altura);
+}
+
+imagem8 renderizador::regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const
+{
     const estado& e = *estado_;
-    const retangulo r = retangulo{x, y, largura, altura}.intersecao({0, 0, e.largura_saida, e.altura_saida});
+    if (pedido.largura <= 0 || pedido.altura <= 0) throw erro_exibicao("tamanho de imagem inválido");
+    const retangulo r = retangulo{x, y, largura, altura}.intersecao({0, 0, pedido.largura, pedido.altura});
     if (r.vazio()) return imagem8(0, 0, e.canais);
-    if (!e.horizontal) e.horizontal = calcular_coeficientes(e.largura, e.largura_saida, filtro_lanczos3);
-    if (!e.vertical) e.vertical = calcular_coeficientes(e.altura, e.altura_saida, filtro_lanczos3);
-    const auto [x0, x1] = e.horizontal->fonte_de(r.x, r.direita());
-    const auto [y0, y1] = e.vertical->fonte_de(r.y, r.baixo());
-    return reamostrar(e.preparar({x0, y0, x1 - x0, y1 - y0}), *e.horizontal, *e.vertical, r);
+    const coeficientes& horizontal = e.horizontais.para(e.largura, pedido.largura, e.tabelas_calculadas);
+    const coeficientes& vertical = e.verticais.para(e.altura, pedido.altura, e.tabelas_calculadas);
+    e.usar_ajustes(pedido);
+    const auto [x0, x1] = horizontal.fonte_de(r.x, r.direita());
+    const auto [y0, y1] = vertical.fonte_de(r.y, r.baixo());
+    return reamostrar(e.preparar({x0, y0, x1 - x0, y1 - y0}), horizontal, vertical, r);
 }
 
 } // namespace mirevo

@@ -7,9 +7,21 @@
 #include "imagem8.h"
 #include "normalizacao.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace mirevo {
+
+// Everything one picture depends on besides the source. A canvas item keeps
+// its own, so pictures of different sizes never undo each other's settings.
+struct pedido_render {
+    double brilho = 0;
+    double contraste = 1;
+    double nitidez = 0;  // the sharpen filter is applied int(nitidez) times
+    int largura = 0;     // the full size of the resampled (zoomed) image
+    int altura = 0;
+    bool operator==(const pedido_render&) const = default;
+};
 
 class renderizador {
 public:
@@ -24,15 +36,29 @@ public:
     int altura_fonte() const;
     int canais() const;
 
-    // nitidez applies the sharpen filter int(nitidez) times.
+    // The rectangle [x, x+largura) x [y, y+altura) of the resampled image
+    // the request describes, clipped to it. Throws erro_exibicao for a size
+    // that is not positive. Safe to call from one thread at a time.
+    //
+    // The caches are keyed by what they depend on: the Lanczos tables by
+    // output size (a few sizes are kept, so the logical and the device size
+    // of one picture never evict each other), the adjusted source by
+    // brightness and contrast, the sharpened one also by the passes.
+    imagem8 regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const;
+    imagem8 completa(const pedido_render& pedido) const
+    {
+        return regiao(pedido, 0, 0, pedido.largura, pedido.altura);
+    }
+
+    // How many Lanczos tables this renderer has computed: what the cache
+    // saves, for the tests and the benchmarks to see.
+    std::size_t tabelas_calculadas() const;
+
+    // The renderer's own request, for callers that keep a single one.
     void definir_ajustes(double brilho, double contraste, double nitidez);
-    // The full size of the resampled image (the zoomed size).
     void definir_tamanho_saida(int largura, int altura);
     int largura_saida() const;
     int altura_saida() const;
-
-    // The rectangle [x, x+largura) x [y, y+altura) of the resampled image,
-    // clipped to it. Safe to call from one thread at a time.
     imagem8 regiao(int x, int y, int largura, int altura) const;
     imagem8 completa() const { return regiao(0, 0, largura_saida(), altura_saida()); }
 

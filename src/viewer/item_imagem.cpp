@@ -1,7 +1,5 @@
 #include "item_imagem.h"
 
-#include "renderizador.h"
-
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -30,23 +28,21 @@ int em_pixels_do_dispositivo(int logico, qreal razao)
 
 } // namespace
 
-item_imagem::item_imagem(std::shared_ptr<mirevo::renderizador> renderizador)
-    : renderizador_(std::move(renderizador)),
-      largura_(renderizador_->largura_saida()),
-      altura_(renderizador_->altura_saida()),
-      ladrilhos_(limite_cache_bytes)
+item_imagem::item_imagem(std::shared_ptr<const mirevo::renderizador> renderizador,
+                         const mirevo::pedido_render& pedido)
+    : renderizador_(std::move(renderizador)), logico_(pedido), pedido_(pedido), ladrilhos_(limite_cache_bytes)
 {
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
 }
 
-QRectF item_imagem::boundingRect() const { return QRectF(0, 0, largura_, altura_); }
+QRectF item_imagem::boundingRect() const { return QRectF(0, 0, logico_.largura, logico_.altura); }
 
 void item_imagem::usar_razao(qreal razao)
 {
     if (razao == razao_)
         return;
-    renderizador_->definir_tamanho_saida(em_pixels_do_dispositivo(largura_, razao),
-                                         em_pixels_do_dispositivo(altura_, razao));
+    pedido_.largura = em_pixels_do_dispositivo(logico_.largura, razao);
+    pedido_.altura = em_pixels_do_dispositivo(logico_.altura, razao);
     razao_ = razao;
     ladrilhos_.clear();
 }
@@ -58,7 +54,7 @@ void item_imagem::paint(QPainter* pintor, const QStyleOptionGraphicsItem* opcao,
     if (logico.isEmpty())
         return;
     const QRect exposto = QRectF(logico.topLeft() * razao_, logico.size() * razao_).toAlignedRect()
-        & QRect(0, 0, renderizador_->largura_saida(), renderizador_->altura_saida());
+        & QRect(0, 0, pedido_.largura, pedido_.altura);
     for (int linha = exposto.top() / lado_ladrilho; linha <= exposto.bottom() / lado_ladrilho; ++linha)
         for (int coluna = exposto.left() / lado_ladrilho; coluna <= exposto.right() / lado_ladrilho;
              ++coluna)
@@ -73,7 +69,7 @@ QImage item_imagem::ladrilho(int coluna, int linha)
         return *guardado;
     QImage novo;
     try {
-        novo = para_qimage(renderizador_->regiao(coluna * lado_ladrilho, linha * lado_ladrilho,
+        novo = para_qimage(renderizador_->regiao(pedido_, coluna * lado_ladrilho, linha * lado_ladrilho,
                                                  lado_ladrilho, lado_ladrilho));
     } catch (...) {
         // A paint cannot report anything; the tile stays black and is asked

@@ -2,7 +2,8 @@
 // The rendered image as one canvas item of its full zoomed size. It computes
 // only the tiles a paint exposes and keeps them, so panning back costs
 // nothing and a burst of slider moves costs one paint. A new render makes a
-// new item, which is what drops the old tiles.
+// new item with its own request, which is what drops the old tiles; the
+// renderer it shares with other items keeps its caches per request.
 //
 // On a screen with more device pixels than logical ones the tiles are
 // resampled at device resolution, so the picture stays sharp while its
@@ -12,19 +13,15 @@
 #include <QGraphicsItem>
 #include <QImage>
 
-#include <memory>
+#include "renderizador.h"
 
-namespace mirevo {
-class renderizador;
-}
+#include <memory>
 
 class item_imagem : public QGraphicsItem {
 public:
-    // The renderer's settings must stay fixed while this item is on the
-    // canvas. Its output size at construction is the item's logical size;
-    // from then on the item owns the output size, which it scales to the
-    // device it paints on.
-    explicit item_imagem(std::shared_ptr<mirevo::renderizador> renderizador);
+    // The request's output size is the item's logical size; the item scales
+    // it to the device it paints on.
+    item_imagem(std::shared_ptr<const mirevo::renderizador> renderizador, const mirevo::pedido_render& pedido);
 
     enum { Type = UserType + 1 };
     int type() const override { return Type; }
@@ -39,9 +36,9 @@ private:
     void usar_razao(qreal razao);
     QImage ladrilho(int coluna, int linha);
 
-    std::shared_ptr<mirevo::renderizador> renderizador_;
-    int largura_;
-    int altura_;
+    std::shared_ptr<const mirevo::renderizador> renderizador_;
+    const mirevo::pedido_render logico_;
+    mirevo::pedido_render pedido_;  // at the device ratio of the last paint
     qreal razao_ = 1;
     QCache<quint64, QImage> ladrilhos_;
 };

@@ -8,6 +8,7 @@
 #include "renderizador.h"
 #include "slider_continuo.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,9 +168,13 @@ void mirevo::construir_painel()
     coluna->setSpacing(0);
 
     empilhar(coluna, titulo_secao(QStringLiteral("FERRAMENTAS")), 10, 10);
-    slider_brilho = criar_slider(QStringLiteral("Brilho"), -100, 100, brilho_padrao);
-    slider_contraste = criar_slider(QStringLiteral("Contraste"), 0.1, 3.0, contraste_padrao);
-    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), 0, 5, nitidez_padrao);
+    using ::mirevo::vista;
+    slider_brilho = criar_slider(QStringLiteral("Brilho"), -100, 100, vista::brilho_padrao,
+                                 &vista::definir_brilho);
+    slider_contraste = criar_slider(QStringLiteral("Contraste"), 0.1, 3.0, vista::contraste_padrao,
+                                    &vista::definir_contraste);
+    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), 0, 5, vista::nitidez_padrao,
+                                  &vista::definir_nitidez);
 
     label_zoom_pct = new QLabel(QStringLiteral("Zoom: 100%"));
     label_zoom_pct->setFont(fonte_arial(12));
@@ -198,13 +203,17 @@ void mirevo::construir_painel()
     rolagem->setWidget(conteudo_painel);
 }
 
-slider_continuo* mirevo::criar_slider(const QString& texto, double de, double para, double padrao)
+slider_continuo* mirevo::criar_slider(const QString& texto, double de, double para, double padrao,
+                                      void (::mirevo::vista::*definir)(double))
 {
     auto* coluna = static_cast<QVBoxLayout*>(conteudo_painel->layout());
     empilhar(coluna, new QLabel(texto), 0, 0);
     auto* slider = new slider_continuo(de, para, padrao);
     slider->setFixedWidth(largura_slider);
-    connect(slider, &slider_continuo::valor_alterado, this, [this] { atualizar_imagem(); });
+    connect(slider, &slider_continuo::valor_alterado, this, [this, definir](double valor) {
+        (vista_.*definir)(valor);
+        atualizar_imagem();
+    });
     empilhar(coluna, slider, 5, 5);
     return slider;
 }
@@ -238,7 +247,8 @@ void mirevo::abrir_arquivo()
     // The dialog owns and deletes itself; the window keeps no reference. It
     // closes as soon as the user confirms; the load goes on in this window.
     new dicom_open_window(
-        this, pasta, [this](const QString& caminho) { carregar_exame_direto(caminho); },
+        this, QFile::encodeName(pasta).toStdString(),
+        [this](const std::string& caminho) { carregar_exame_direto(caminho); },
         leitor_carga->executavel());
 }
 

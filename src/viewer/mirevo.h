@@ -1,6 +1,7 @@
 #pragma once
-// The program's main window and the owner of all viewer state: the exam on
-// show, its pixels, the zoom, the display scale and the ruler in progress.
+// The program's main window: the exam on show, its pixels and the ruler in
+// progress. What is shown and how (zoom, pan, scale, adjustments) is its
+// view model's; the window wires its widgets to it.
 
 #include "cliente_leitor.h"
 #include "exame.h"
@@ -8,6 +9,7 @@
 #include "normalizacao.h"
 #include "tarefa_recente.h"
 #include "tela.h"
+#include "vista.h"
 
 #include <QMainWindow>
 
@@ -15,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 class QFrame;
 class QLabel;
@@ -47,14 +48,16 @@ public:
     ~mirevo() override;
 
     void configurar_menu();
-    slider_continuo* criar_slider(const QString& texto, double de, double para, double padrao);
+    slider_continuo* criar_slider(const QString& texto, double de, double para, double padrao,
+                                  void (::mirevo::vista::*definir)(double));
     void abrir_arquivo();
     void mostrar_doacao();
 
     // Returns at once. The exam is read in the background under the busy
     // cursor and replaces the one on show only when it is complete; a new
     // load abandons the one in progress (the newest request wins).
-    void carregar_exame_direto(const QString& caminho);
+    // `caminho` is the file system's bytes.
+    void carregar_exame_direto(const std::string& caminho);
     // Esc: abandons the load in progress; the exam on show stays.
     void cancelar_carga();
     bool carregando() const { return carga.em_andamento(); }
@@ -72,14 +75,13 @@ public:
     void atualizar_regua(QMouseEvent* evento);
     void finalizar_regua(QMouseEvent* evento);
 
+    const ::mirevo::vista& vista() const { return vista_; }
+
     // State, open to the tests like the widgets below.
     std::optional<::mirevo::conjunto_exame> ds;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixel_original;
-    double zoom_fator = 1.0;
-    std::pair<double, double> escala_pixel_mm{1.0, 1.0};  // row spacing, column spacing
-    std::optional<QPointF> ponto_inicio;
+    std::optional<QPointF> ponto_inicio;     // canvas point where the ruler started
     std::optional<tela::id_item> linha_guia;
-    std::optional<double> escala_atual;   // none until a render succeeds
     std::optional<tela::id_item> imagem_tk;  // the image item on the canvas
 
     QFrame* toolbar = nullptr;
@@ -102,16 +104,14 @@ signals:
     void carga_terminada();
 
 private:
-    static constexpr double brilho_padrao = 0.0;
-    static constexpr double contraste_padrao = 1.0;
-    static constexpr double nitidez_padrao = 0.0;
     static constexpr int largura_slider = 200;
 
     void construir_toolbar();
     void construir_painel();
     void ligar_canvas();
-    // Flushes pending layout, then fits an lw x lh image into the canvas.
-    ::mirevo::geometria_render geometria_para(int lw, int lh, double zoom);
+    // Flushes pending layout, so that the canvas reports the size it gets.
+    QSize tamanho_canvas();
+    void mostrar_origem();
 
     void aplicar_exame(exame_preparado&& exame);
     void relatar_falha(const std::exception_ptr& erro);
@@ -119,7 +119,8 @@ private:
 
     // Built at load from pixel_original and kept, so that its cached stages
     // serve every later render of the same exam.
-    std::shared_ptr<::mirevo::renderizador> renderizador_exame;
+    std::shared_ptr<const ::mirevo::renderizador> renderizador_exame;
+    ::mirevo::vista vista_;
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
 

@@ -3,7 +3,6 @@
 
 #include "mirevo.h"
 
-#include "caminho_bytes.h"
 #include "dialogos.h"
 #include "renderizador.h"
 
@@ -42,9 +41,9 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
 
 } // namespace
 
-void mirevo::carregar_exame_direto(const QString& caminho)
+void mirevo::carregar_exame_direto(const std::string& caminho)
 {
-    if (caminho.isEmpty())
+    if (caminho.empty())
         return;
     // A load that overtakes another keeps its cursor.
     if (!carregando())
@@ -57,9 +56,9 @@ void mirevo::carregar_exame_direto(const QString& caminho)
     };
     try {
         carga.iniciar<exame_preparado>(
-            [leitor = leitor_carga, bytes = ::mirevo::caminho_para_bytes(caminho)](
+            [leitor = leitor_carga, caminho](
                 const ::mirevo::cancelamento& cancelamento) {
-                return preparar_exame(*leitor, bytes, cancelamento);
+                return preparar_exame(*leitor, caminho, cancelamento);
             },
             [this](exame_preparado&& exame) {
                 encerrar_carga();
@@ -94,17 +93,20 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     // Tried once at the reset's settings before anything changes, so that
     // an exam that cannot be shown leaves the previous one intact.
     try {
-        const auto g = geometria_para(exame.renderizador->largura_fonte(),
-                                      exame.renderizador->altura_fonte(), 1.0);
-        exame.renderizador->definir_ajustes(brilho_padrao, contraste_padrao, nitidez_padrao);
-        exame.renderizador->definir_tamanho_saida(g.largura, g.altura);
-        exame.renderizador->regiao(0, 0, 1, 1);
+        const QSize tamanho = tamanho_canvas();
+        const ::mirevo::vista inicial;
+        const auto g = inicial.enquadrar(tamanho.width(), tamanho.height(),
+                                         exame.renderizador->largura_fonte(),
+                                         exame.renderizador->altura_fonte());
+        exame.renderizador->regiao({inicial.brilho(), inicial.contraste(), inicial.nitidez(), g.largura,
+                                    g.altura},
+                                   0, 0, 1, 1);
     } catch (...) {
         relatar_falha(std::current_exception());
         return;
     }
     ds = std::move(exame.ds);
-    escala_pixel_mm = exame.espacamento;
+    vista_.definir_espacamento(exame.espacamento);
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
     resetar_vista();

@@ -13,28 +13,32 @@
 
 namespace visualizador {
 
-::mirevo::geometria_render mirevo::geometria_para(int lw, int lh, double zoom)
+QSize mirevo::tamanho_canvas()
 {
-    // The canvas must report the size the pending layout gives it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return ::mirevo::calcular_geometria(canvas->viewport()->width(), canvas->viewport()->height(),
-                                        lw, lh, zoom);
+    return canvas->viewport()->size();
+}
+
+void mirevo::mostrar_origem()
+{
+    const auto origem = vista_.origem();
+    canvas->definir_origem(QPoint(origem.x, origem.y));
 }
 
 void mirevo::resetar_vista()
 {
-    zoom_fator = 1.0;
-    slider_zoom->definir_valor(1.0);
+    vista_.resetar();
+    slider_zoom->definir_valor(vista_.zoom());
     atualizar_zoom_label();
-    slider_brilho->definir_valor(brilho_padrao);
-    slider_contraste->definir_valor(contraste_padrao);
-    slider_nitidez->definir_valor(nitidez_padrao);
+    slider_brilho->definir_valor(vista_.brilho());
+    slider_contraste->definir_valor(vista_.contraste());
+    slider_nitidez->definir_valor(vista_.nitidez());
     atualizar_imagem();
 }
 
 void mirevo::atualizar_zoom_label()
 {
-    label_zoom_pct->setText(QStringLiteral("Zoom: %1%").arg(static_cast<int>(zoom_fator * 100)));
+    label_zoom_pct->setText(QStringLiteral("Zoom: %1%").arg(vista_.zoom_percentual()));
 }
 
 void mirevo::atualizar_imagem()
@@ -43,19 +47,20 @@ void mirevo::atualizar_imagem()
         return;
     // A render that fails keeps the picture that is on show, without a word.
     try {
-        const auto g = geometria_para(renderizador_exame->largura_fonte(),
-                                      renderizador_exame->altura_fonte(), zoom_fator);
-        renderizador_exame->definir_ajustes(slider_brilho->valor(), slider_contraste->valor(),
-                                            slider_nitidez->valor());
-        renderizador_exame->definir_tamanho_saida(g.largura, g.altura);
+        const QSize tamanho = tamanho_canvas();
+        const auto g = vista_.enquadrar(tamanho.width(), tamanho.height(),
+                                        renderizador_exame->largura_fonte(),
+                                        renderizador_exame->altura_fonte());
+        const ::mirevo::pedido_render pedido{vista_.brilho(), vista_.contraste(), vista_.nitidez(),
+                                             g.largura, g.altura};
         // The pixels are computed when the item is painted, tile by tile, so
         // a burst of changes before the next paint costs one picture.
-        auto item = std::make_unique<item_imagem>(renderizador_exame);
+        auto item = std::make_unique<item_imagem>(renderizador_exame, pedido);
         item->setPos(g.esquerda(), g.topo());
-        escala_atual = g.escala_atual;
         canvas->apagar_tudo();
         imagem_tk = canvas->adicionar(item.release());
-        canvas->definir_regiao_rolagem(canvas->caixa_itens());
+        vista_.aplicar(g, tamanho.width(), tamanho.height());
+        mostrar_origem();
     } catch (const std::exception&) {
     }
 }

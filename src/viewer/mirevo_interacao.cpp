@@ -9,15 +9,28 @@
 #include <QPen>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace visualizador {
 
+namespace {
+
+::mirevo::ponto na_janela(const QMouseEvent* evento)
+{
+    return {evento->position().x(), evento->position().y()};
+}
+
+QPointF na_tela(const ::mirevo::vista& vista, const QMouseEvent* evento)
+{
+    const auto p = vista.para_tela(na_janela(evento));
+    return {p.x, p.y};
+}
+
+} // namespace
+
 void mirevo::zoom_pelo_slider(double valor)
 {
-    zoom_fator = valor;
+    vista_.definir_zoom(valor);
     atualizar_zoom_label();
     atualizar_imagem();
 }
@@ -30,23 +43,26 @@ void mirevo::zoom_pelo_mouse(QWheelEvent* evento)
     const auto fase = evento->phase();
     if (evento->angleDelta().isNull() && (fase == Qt::ScrollBegin || fase == Qt::ScrollEnd))
         return;
-    // One step per event whatever its size; no delta counts as zooming out.
-    const double passo = evento->angleDelta().y() > 0 ? 0.2 : -0.2;
-    zoom_fator = std::max(1.0, std::min(8.0, zoom_fator + passo));
-    slider_zoom->definir_valor(zoom_fator);
+    vista_.passo_roda(evento->angleDelta().y());
+    slider_zoom->definir_valor(vista_.zoom());
     atualizar_zoom_label();
     atualizar_imagem();
 }
 
-void mirevo::iniciar_pan(QMouseEvent* evento) { canvas->marcar(evento->position()); }
+void mirevo::iniciar_pan(QMouseEvent* evento) { vista_.marcar(na_janela(evento)); }
 
-void mirevo::executar_pan(QMouseEvent* evento) { canvas->arrastar(evento->position()); }
+void mirevo::executar_pan(QMouseEvent* evento)
+{
+    const QSize janela = canvas->viewport()->size();
+    vista_.arrastar(na_janela(evento), janela.width(), janela.height());
+    mostrar_origem();
+}
 
 void mirevo::iniciar_regua(QMouseEvent* evento)
 {
     if (!pixel_original)
         return;
-    ponto_inicio = canvas->para_tela(evento->position());
+    ponto_inicio = na_tela(vista_, evento);
     // Qt measures dashes in pen widths: 2 x 2 px drawn, 2 x 2 px skipped. Flat
     // caps keep the dashes from growing into the gaps.
     QPen caneta(QColor(QStringLiteral("yellow")), 2, Qt::CustomDashLine, Qt::FlatCap);
@@ -58,24 +74,20 @@ void mirevo::atualizar_regua(QMouseEvent* evento)
 {
     if (!ponto_inicio)
         return;
-    canvas->mover_linha(*linha_guia, QLineF(*ponto_inicio, canvas->para_tela(evento->position())));
+    canvas->mover_linha(*linha_guia, QLineF(*ponto_inicio, na_tela(vista_, evento)));
 }
 
 void mirevo::finalizar_regua(QMouseEvent* evento)
 {
     if (!ponto_inicio)
         return;
-    const QPointF fim = canvas->para_tela(evento->position());
+    const QPointF fim = na_tela(vista_, evento);
     const QPointF inicio = *std::exchange(ponto_inicio, std::nullopt);
     // Without a render there is no scale to measure with.
-    if (!escala_atual)
+    const auto distancia = vista_.distancia_mm({inicio.x(), inicio.y()}, {fim.x(), fim.y()});
+    if (!distancia)
         return;
-    const double dx = std::abs(fim.x() - inicio.x()) / *escala_atual;
-    const double dy = std::abs(fim.y() - inicio.y()) / *escala_atual;
-    const double horizontal = dx * escala_pixel_mm.second;
-    const double vertical = dy * escala_pixel_mm.first;
-    const double distancia = std::sqrt(horizontal * horizontal + vertical * vertical);
-    canvas->criar_texto(QPointF(fim.x(), fim.y() + 15), QString::asprintf("%.2f mm", distancia),
+    canvas->criar_texto(QPointF(fim.x(), fim.y() + 15), QString::asprintf("%.2f mm", *distancia),
                         QFont(QStringLiteral("Arial"), 12, QFont::Bold),
                         QColor(QStringLiteral("yellow")));
 }

@@ -8,23 +8,6 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// One axis of the scroll region: a region wider than the view keeps the view
-// inside it; a narrower one stays wholly inside the view, so a pan can never
-// lose the image.
-int confinar_eixo(int origem, int janela, double r1, double r2)
-{
-    const double a = r1;
-    const double b = r2 - janela;
-    return static_cast<int>(std::lround(std::clamp<double>(origem, std::min(a, b), std::max(a, b))));
-}
-
-} // namespace
-
 tela::tela(QWidget* parent) : QGraphicsView(parent)
 {
     setScene(&cena_);
@@ -37,7 +20,7 @@ tela::tela(QWidget* parent) : QGraphicsView(parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
-    aplicar_origem(origem_);
+    definir_origem(origem_);
 }
 
 tela::id_item tela::adicionar(QGraphicsItem* item)
@@ -77,37 +60,7 @@ void tela::apagar_tudo()
     itens_.clear();
 }
 
-QRectF tela::caixa_itens() const { return cena_.itemsBoundingRect(); }
-
-void tela::definir_regiao_rolagem(const QRectF& regiao)
-{
-    regiao_ = regiao;
-    aplicar_origem(confinar(origem_));
-}
-
-void tela::marcar(const QPointF& janela)
-{
-    marca_janela_ = janela;
-    marca_origem_ = origem_;
-}
-
-void tela::arrastar(const QPointF& janela)
-{
-    const QPointF nova = QPointF(marca_origem_) - (janela - marca_janela_);
-    aplicar_origem(confinar(QPoint(static_cast<int>(std::lround(nova.x())),
-                                   static_cast<int>(std::lround(nova.y())))));
-}
-
-QPoint tela::confinar(QPoint origem) const
-{
-    if (regiao_.isNull())
-        return origem;
-    const QSize janela = viewport()->size();
-    return {confinar_eixo(origem.x(), janela.width(), regiao_.left(), regiao_.right()),
-            confinar_eixo(origem.y(), janela.height(), regiao_.top(), regiao_.bottom())};
-}
-
-void tela::aplicar_origem(QPoint origem)
+void tela::definir_origem(QPoint origem)
 {
     origem_ = origem;
     setSceneRect(QRectF(QPointF(origem_), QSizeF(viewport()->size())));
@@ -117,7 +70,7 @@ void tela::aplicar_origem(QPoint origem)
 void tela::resizeEvent(QResizeEvent* evento)
 {
     QGraphicsView::resizeEvent(evento);
-    aplicar_origem(origem_);
+    definir_origem(origem_);
 }
 
 void tela::mousePressEvent(QMouseEvent* evento) { emit pressionado(evento); }

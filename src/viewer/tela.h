@@ -1,15 +1,14 @@
 #pragma once
-// The drawing canvas of the main window: items addressed by id, a scroll
-// region, mark-and-drag scrolling and the window-to-canvas conversion.
-// Canvas coordinates are window coordinates plus the view offset, exactly,
-// so measurements taken on it carry no rounding of their own.
+// The drawing canvas of the main window: items addressed by id, shown from
+// the origin the view model gives. Canvas coordinates are window coordinates
+// plus that origin, exactly, so measurements taken on it carry no rounding
+// of their own.
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHash>
 #include <QLineF>
 #include <QPoint>
-#include <QRectF>
 
 class QGraphicsItem;
 class QPen;
@@ -34,16 +33,9 @@ public:
     void mover_linha(id_item id, const QLineF& linha);
     void apagar_tudo();
 
-    QRectF caixa_itens() const;
-    void definir_regiao_rolagem(const QRectF& regiao);
-    QRectF regiao_rolagem() const { return regiao_; }
-
-    QPointF para_tela(const QPointF& janela) const { return janela + QPointF(origem_); }
+    // The canvas point shown at the window's top-left corner.
+    void definir_origem(QPoint origem);
     QPoint deslocamento() const { return origem_; }
-    void marcar(const QPointF& janela);
-    // Moves the view so that the content follows the pointer one to one,
-    // within the scroll region.
-    void arrastar(const QPointF& janela);
 
 signals:
     void roda(QWheelEvent* evento);
@@ -60,14 +52,8 @@ protected:
     void wheelEvent(QWheelEvent* evento) override;
 
 private:
-    QPoint confinar(QPoint origem) const;
-    void aplicar_origem(QPoint origem);
-
     QGraphicsScene cena_;
     QHash<id_item, QGraphicsItem*> itens_;
     id_item proximo_id_ = 1;
     QPoint origem_;
-    QRectF regiao_;
-    QPointF marca_janela_;
-    QPoint marca_origem_;
 };

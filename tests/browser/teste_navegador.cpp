@@ -1,4 +1,4 @@
-#include "caminho_bytes.h"
+#include "nome_visivel.h"
 #include "centralizacao.h"
 #include "dicom_open_window.h"
 #include "fixtures_dicom.h"
@@ -78,9 +78,9 @@ class teste_navegador : public QObject {
 
     QTemporaryDir raiz;
     QPointer<dicom_open_window> janela;
-    QStringList chamadas;
+    std::vector<std::string> chamadas;
 
-    std::string pasta_raiz() const { return mirevo::caminho_para_bytes(raiz.path()); }
+    std::string pasta_raiz() const { return QFile::encodeName(raiz.path()).toStdString(); }
 
     // A fresh folder (raw bytes name) inside the temporary root.
     std::string nova_pasta(const std::string& nome)
@@ -95,11 +95,11 @@ class teste_navegador : public QObject {
                              const std::string& leitor = mirevo::caminho_leitor_padrao())
     {
         janela = new dicom_open_window(
-            nullptr, mirevo::caminho_de_bytes(pasta),
-            [this](const QString& caminho) {
+            nullptr, pasta,
+            [this](const std::string& caminho) {
                 // The dialog must still exist while the load runs.
                 QVERIFY(!janela.isNull());
-                chamadas << caminho;
+                chamadas.push_back(caminho);
             },
             leitor);
         return janela;
@@ -133,7 +133,7 @@ class teste_navegador : public QObject {
     // The first of the preview's patient lines.
     QString linha_do_nome() { return parte<QLabel>("info_preview")->text().section('\n', 0, 0); }
 
-    [[nodiscard]] bool preview_e_esperar(const QString& nome)
+    [[nodiscard]] bool preview_e_esperar(const std::string& nome)
     {
         QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
         janela->mostrar_preview(nome);
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(lista->count(), 10000);
         QVERIFY(clicar_e_esperar(9999));
         QVERIFY(janela->selecionado().has_value());
-        QVERIFY(janela->selecionado()->contains(QStringLiteral("/exame_")));
+        QVERIFY(janela->selecionado()->find("/exame_") != std::string::npos);
     }
 
     void nomes_crus_data()
@@ -235,38 +235,38 @@ private slots:
         QCOMPARE(lista->item(0)->text(), visivel);
         QVERIFY(clicar_e_esperar(0));
         QVERIFY(janela->selecionado().has_value());
-        QCOMPARE(mirevo::caminho_para_bytes(*janela->selecionado()), caminho);
+        QCOMPARE(*janela->selecionado(), caminho);
         QVERIFY(!parte<QLabel>("img_preview")->pixmap().isNull());
         parte<QPushButton>("btn_confirmar")->click();
-        QCOMPARE(chamadas.size(), 1);
-        QCOMPARE(mirevo::caminho_para_bytes(chamadas[0]), caminho);
+        QCOMPARE(chamadas.size(), std::size_t(1));
+        QCOMPARE(chamadas[0], caminho);
     }
 
-    void ida_e_volta_data()
+    void nome_visivel_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("utf8_valido");
-        QTest::newRow("ascii") << QByteArray("/dados/CT01/a.dcm") << true;
-        QTest::newRow("acentos") << QByteArray("/exames ção ó/coração.dcm") << true;
-        QTest::newRow("quatro_bytes") << QByteArray("/\xf0\x9f\x98\x80.dcm") << true;
-        QTest::newRow("byte_solto") << QByteArray("/a\xff" "b.dcm") << false;
-        QTest::newRow("latin1") << QByteArray("/ex\xe1me.dcm") << false;
-        QTest::newRow("forma_longa") << QByteArray("/\xc0\xaf.dcm") << false;
-        QTest::newRow("surrogate_codificado") << QByteArray("/\xed\xa0\x80.dcm") << false;
-        QTest::newRow("parece_escape") << QByteArray("/\xed\xb2\x80.dcm") << false;
-        QTest::newRow("sequencia_cortada") << QByteArray("/abc\xe2\x82") << false;
-        QTest::newRow("acima_de_10ffff") << QByteArray("/\xf4\x90\x80\x80") << false;
+        QTest::addColumn<QString>("visivel");
+        const QString x = QString(QChar(QChar::ReplacementCharacter));
+        QTest::newRow("ascii") << QByteArray("/dados/CT01/a.dcm") << QStringLiteral("/dados/CT01/a.dcm");
+        QTest::newRow("acentos") << QByteArray("/exames ção ó/coração.dcm") << QStringLiteral("/exames ção ó/coração.dcm");
+        QTest::newRow("quatro_bytes") << QByteArray("/\xf0\x9f\x98\x80.dcm") << QString::fromUtf8("/\xf0\x9f\x98\x80.dcm");
+        QTest::newRow("byte_solto") << QByteArray("/a\xff" "b.dcm") << "/a" + x + "b.dcm";
+        QTest::newRow("latin1") << QByteArray("/ex\xe1me.dcm") << "/ex" + x + "me.dcm";
+        QTest::newRow("forma_longa") << QByteArray("/\xc0\xaf.dcm") << "/" + x + x + ".dcm";
+        QTest::newRow("surrogate_codificado") << QByteArray("/\xed\xa0\x80.dcm") << "/" + x + x + x + ".dcm";
+        QTest::newRow("parece_escape") << QByteArray("/\xed\xb2\x80.dcm") << "/" + x + x + x + ".dcm";
+        QTest::newRow("sequencia_cortada") << QByteArray("/abc\xe2\x82") << "/abc" + x + x;
+        QTest::newRow("acima_de_10ffff") << QByteArray("/\xf4\x90\x80\x80") << "/" + x + x + x + x;
+        QTest::newRow("controle") << QByteArray("a\tb\x7f") << "a" + x + "b" + x;
     }
 
-    // Any byte string survives the trip through QString; valid UTF-8 reads as
-    // the ordinary text.
-    void ida_e_volta()
+    // Only strict UTF-8 reads as text; each byte that does not decode, and
+    // each control character, shows as one replacement character.
+    void nome_visivel()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, utf8_valido);
-        const QString texto = mirevo::caminho_de_bytes(bytes.toStdString());
-        QCOMPARE(QByteArray::fromStdString(mirevo::caminho_para_bytes(texto)), bytes);
-        QCOMPARE(texto == QString::fromUtf8(bytes), utf8_valido);
+        QFETCH(QString, visivel);
+        QCOMPARE(mirevo::nome_visivel(bytes.toStdString()), visivel);
     }
 
     void selecao_data()
@@ -288,10 +288,10 @@ private slots:
         QFETCH(QString, pasta);
         QFETCH(QString, nome);
         QFETCH(QString, esperado);
-        abrir(mirevo::caminho_para_bytes(pasta));
+        abrir(pasta.toStdString());
         QVERIFY(!janela->selecionado().has_value());
-        QVERIFY(preview_e_esperar(nome));
-        QCOMPARE(janela->selecionado().value_or(QString()), esperado);
+        QVERIFY(preview_e_esperar(nome.toStdString()));
+        QCOMPARE(janela->selecionado().value_or(std::string()), esperado.toStdString());
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
     }
 
@@ -302,7 +302,7 @@ private slots:
         abrir(pasta);
         parte<QPushButton>("btn_confirmar")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(chamadas.isEmpty());
+        QVERIFY(chamadas.empty());
         QVERIFY(!janela.isNull());
         QVERIFY(janela->isVisible());
     }
@@ -316,17 +316,17 @@ private slots:
         QVERIFY(clicar_e_esperar(0));
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
         parte<QPushButton>("btn_confirmar")->click();
-        QCOMPARE(chamadas, QStringList{mirevo::caminho_de_bytes(pasta + "/não é dicom.dcm")});
+        QCOMPARE(chamadas, std::vector<std::string>{pasta + "/não é dicom.dcm"});
         QTRY_VERIFY(janela.isNull());
     }
 
     void fechar_sem_chamar()
     {
         abrir(nova_pasta("fechar"));
-        janela->mostrar_preview(QStringLiteral("a.dcm"));
+        janela->mostrar_preview("a.dcm");
         QVERIFY(janela->close());
         QTRY_VERIFY(janela.isNull());
-        QVERIFY(chamadas.isEmpty());
+        QVERIFY(chamadas.empty());
     }
 
     void janela_inicial()
@@ -363,19 +363,19 @@ private slots:
 
     void rotulo_pasta_data()
     {
-        QTest::addColumn<QString>("pasta");
+        QTest::addColumn<QByteArray>("pasta");
         QTest::addColumn<QString>("rotulo");
-        QTest::newRow("ct01") << "/dados/pacientes/CT01" << "Pasta: CT01";
-        QTest::newRow("acentos") << "/dados/exames ção ó" << "Pasta: exames ção ó";
-        QTest::newRow("raiz") << "/" << "Pasta: ";
-        QTest::newRow("utf8_invalido") << mirevo::caminho_de_bytes("/dados/CT\xff") << "Pasta: CT\uFFFD";
+        QTest::newRow("ct01") << QByteArray("/dados/pacientes/CT01") << "Pasta: CT01";
+        QTest::newRow("acentos") << QByteArray("/dados/exames ção ó") << "Pasta: exames ção ó";
+        QTest::newRow("raiz") << QByteArray("/") << "Pasta: ";
+        QTest::newRow("utf8_invalido") << QByteArray("/dados/CT\xff") << "Pasta: CT\uFFFD";
     }
 
     void rotulo_pasta()
     {
-        QFETCH(QString, pasta);
+        QFETCH(QByteArray, pasta);
         QFETCH(QString, rotulo);
-        abrir(mirevo::caminho_para_bytes(pasta));
+        abrir(pasta.toStdString());
         QCOMPARE(parte<QLabel>("label_pasta")->text(), rotulo);
     }
 
@@ -402,7 +402,7 @@ private slots:
         abrir(pasta);
         QCOMPARE(parte<QListWidget>("lista_arquivos")->count(), 0);
         parte<QPushButton>("btn_confirmar")->click();
-        QVERIFY(chamadas.isEmpty());
+        QVERIFY(chamadas.empty());
         chmod(pasta.c_str(), 0755);
     }
 
@@ -445,7 +445,7 @@ private slots:
         op.amostras.assign(std::size_t(op.linhas) * op.colunas, 1234);
         mirevo::testes::escrever_dicom(pasta + "/plano.dcm", op);
         abrir(pasta);
-        QVERIFY(preview_e_esperar(QStringLiteral("plano.dcm")));
+        QVERIFY(preview_e_esperar("plano.dcm"));
         const QImage img = parte<QLabel>("img_preview")->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
         QCOMPARE(img.size(), QSize(250, 250));
         for (int y = 0; y < img.height(); ++y) {
@@ -489,18 +489,18 @@ private slots:
             fs::create_symlink("ruim.dcm", ruim);
         }
         abrir(pasta);
-        QVERIFY(preview_e_esperar(QStringLiteral("bom.dcm")));
+        QVERIFY(preview_e_esperar("bom.dcm"));
         auto* img = parte<QLabel>("img_preview");
         auto* info = parte<QLabel>("info_preview");
         QVERIFY(!img->pixmap().isNull());
         const QString linhas_anteriores = info->text();
         QVERIFY(!linhas_anteriores.isEmpty());
 
-        QVERIFY(preview_e_esperar(QStringLiteral("ruim.dcm")));
+        QVERIFY(preview_e_esperar("ruim.dcm"));
         QVERIFY(img->pixmap().isNull());
         QCOMPARE(img->text(), QStringLiteral("Erro no Preview"));
         QCOMPARE(info->text(), linhas_anteriores);
-        QCOMPARE(janela->selecionado().value_or(QString()), mirevo::caminho_de_bytes(ruim));
+        QCOMPARE(janela->selecionado().value_or(std::string()), ruim);
     }
 
     // A read that never ends is abandoned, its reader killed, when the user
@@ -524,7 +524,7 @@ private slots:
         auto* moldura = parte<QFrame>("preview_frame");
 
         leitor.reter(true);
-        janela->mostrar_preview(QStringLiteral("preso.dcm"));
+        janela->mostrar_preview("preso.dcm");
         QTRY_COMPARE_WITH_TIMEOUT(leitor.retidos().size(), 1, espera_leitura);
         QCOMPARE(moldura->cursor().shape(), Qt::BusyCursor);
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Selecione um arquivo"));
@@ -534,7 +534,7 @@ private slots:
             QVERIFY(janela->close());
             QTRY_VERIFY(janela.isNull());
         } else {
-            QVERIFY(preview_e_esperar(QStringLiteral("livre.dcm")));
+            QVERIFY(preview_e_esperar("livre.dcm"));
             QCOMPARE(linha_do_nome(), QStringLiteral("Nome: LIVRE"));
             QCOMPARE(moldura->cursor().shape(), Qt::ArrowCursor);
         }
@@ -554,9 +554,9 @@ private slots:
         mirevo::testes::escrever_dicom(pasta + "/segundo.dcm", paciente("SEGUNDO"));
         abrir(pasta);
         QSignalSpy concluidos(janela.data(), &dicom_open_window::preview_concluido);
-        janela->mostrar_preview(QStringLiteral("primeiro.dcm"));
+        janela->mostrar_preview("primeiro.dcm");
         QTest::qSleep(2000);
-        janela->mostrar_preview(QStringLiteral("segundo.dcm"));
+        janela->mostrar_preview("segundo.dcm");
         QVERIFY(concluidos.wait(espera_leitura));
         QCOMPARE(linha_do_nome(), QStringLiteral("Nome: SEGUNDO"));
         QCOMPARE(concluidos.count(), 1);

@@ -117,6 +117,22 @@ TEST(render_por_regiao, arrastar_a_vista_reaproveita_blocos)
     }
 }
 
+// Two requests of different sizes, used in turn, keep both sizes' tables and
+// give the pictures a renderer of their own would.
+TEST(render_por_regiao, pedidos_alternados_guardam_as_tabelas)
+{
+    const matriz_pixels m = matriz_sintetica(120, 90, 1);
+    const renderizador r(std::make_shared<const pixels_normalizados>(m));
+    const pedido_render logico{10, 1.3, 1, 200, 260};
+    const pedido_render dispositivo{20, 1.3, 1, 400, 520};
+    for (int vez = 0; vez < 3; ++vez)
+        for (const pedido_render& p : {logico, dispositivo}) {
+            const imagem8 esperado = referencia(m, p.brilho, p.contraste, p.nitidez, p.largura, p.altura);
+            EXPECT_EQ(r.regiao(p, 30, 40, 100, 90), recorte_limitado(esperado, {30, 40, 100, 90})) << vez;
+        }
+    EXPECT_EQ(r.tabelas_calculadas(), 4u);
+}
+
 struct caso_recusa {
     const char* nome;
     matriz_pixels brutos;

@@ -5,6 +5,7 @@
 #include "renderizador.h"
 #include "slider_continuo.h"
 
+#include <QFile>
 #include <QGraphicsItem>
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,18 +50,21 @@ std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
 
 retrato retrato::de(visualizador::mirevo& j)
 {
-    return {j.txt_metadados->toPlainText(), j.escala_pixel_mm, j.pixel_original.get(),
-            j.zoom_fator, j.label_zoom_pct->text(),
+    return {j.txt_metadados->toPlainText(), j.vista().espacamento(), j.pixel_original.get(),
+            j.vista().zoom(), j.label_zoom_pct->text(),
             {j.slider_brilho->valor(), j.slider_contraste->valor(), j.slider_nitidez->valor(),
              j.slider_zoom->valor()},
-            j.imagem_tk, j.escala_atual.value_or(-1),
+            {j.vista().brilho(), j.vista().contraste(), j.vista().nitidez()},
+            j.imagem_tk, j.vista().escala_atual().value_or(-1),
             j.canvas->viewport()->grab().toImage()};
 }
+
+std::string em_bytes(const QString& caminho) { return QFile::encodeName(caminho).toStdString(); }
 
 bool carregar(visualizador::mirevo& janela, const QString& caminho)
 {
     QSignalSpy terminada(&janela, &visualizador::mirevo::carga_terminada);
-    janela.carregar_exame_direto(caminho);
+    janela.carregar_exame_direto(em_bytes(caminho));
     // Beyond the load's own 20 s limit, so only a lost result runs it out.
     return !terminada.isEmpty() || terminada.wait(60000);
 }
@@ -127,8 +131,8 @@ bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
         return false;
     }
     mirevo::renderizador referencia(janela.pixel_original);
-    referencia.definir_ajustes(janela.slider_brilho->valor(), janela.slider_contraste->valor(),
-                               janela.slider_nitidez->valor());
+    const auto& vista = janela.vista();
+    referencia.definir_ajustes(vista.brilho(), vista.contraste(), vista.nitidez());
     const QRectF limites = item->boundingRect();
     referencia.definir_tamanho_saida(int(limites.width()), int(limites.height()));
     const mirevo::imagem8 cheia = referencia.completa();

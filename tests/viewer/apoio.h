@@ -51,6 +51,7 @@ struct retrato {
     double zoom;
     QString rotulo_zoom;
     std::array<double, 4> sliders;
+    std::array<double, 3> ajustes;  // the view model's
     std::optional<tela::id_item> imagem;
     double escala;
     QImage tela_vista;
@@ -58,6 +59,9 @@ struct retrato {
     static retrato de(visualizador::mirevo& janela);
     bool operator==(const retrato&) const = default;
 };
+
+// A path as the file system's bytes, the form the window loads.
+std::string em_bytes(const QString& caminho);
 
 // Loads are read in the background: starts one and waits until it ends
 // (on show, error reported or cancelled); false if it never does.

@@ -72,7 +72,7 @@ private slots:
 
         leitor.reter(true);
         const apoio_leitura::sonda_latencia sonda;
-        j->carregar_exame_direto(apoio::escrever(pasta, "preso.dcm", paciente("PRESO")));
+        j->carregar_exame_direto(apoio::em_bytes(apoio::escrever(pasta, "preso.dcm", paciente("PRESO"))));
         QVERIFY(j->carregando());
         QVERIFY(cursor_ocupado());
         QTRY_COMPARE_WITH_TIMEOUT(leitor.retidos().size(), 1, espera_leitura);
@@ -107,7 +107,7 @@ private slots:
         QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
 
         leitor.reter(true);
-        j->carregar_exame_direto(apoio::escrever(pasta, "preso.dcm", paciente("PRESO")));
+        j->carregar_exame_direto(apoio::em_bytes(apoio::escrever(pasta, "preso.dcm", paciente("PRESO"))));
         QTRY_COMPARE_WITH_TIMEOUT(leitor.retidos().size(), 1, espera_leitura);
         leitor.reter(false);
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "livre.dcm", paciente("LIVRE"))));
@@ -130,7 +130,7 @@ private slots:
         auto j = apoio::janela_pronta(leitor.executavel());
         QVERIFY(j);
         leitor.reter(true);
-        j->carregar_exame_direto(apoio::escrever(pasta, "preso.dcm", paciente("PRESO")));
+        j->carregar_exame_direto(apoio::em_bytes(apoio::escrever(pasta, "preso.dcm", paciente("PRESO"))));
         QTRY_COMPARE_WITH_TIMEOUT(leitor.retidos().size(), 1, espera_leitura);
         j.reset();
         QVERIFY(!QApplication::overrideCursor());
@@ -152,7 +152,7 @@ private slots:
         const QString segundo = apoio::escrever(pasta, "segundo.dcm", paciente("SEGUNDO"));
         QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
 
-        j->carregar_exame_direto(primeiro);
+        j->carregar_exame_direto(apoio::em_bytes(primeiro));
         QTest::qSleep(2000);
         QVERIFY(apoio::carregar(*j, segundo));
         QCOMPARE(terminadas.count(), 1);

@@ -56,10 +56,8 @@ private slots:
         QFETCH(qreal, razao);
         QFETCH(QRectF, exposto);
         const auto pixels = pixels_irregulares();
-        auto renderizador = std::make_shared<mirevo::renderizador>(pixels);
-        renderizador->definir_ajustes(10, 1.3, 1);
-        renderizador->definir_tamanho_saida(largura_logica, altura_logica);
-        item_imagem item(renderizador);
+        auto renderizador = std::make_shared<const mirevo::renderizador>(pixels);
+        item_imagem item(renderizador, {10, 1.3, 1, largura_logica, altura_logica});
 
         QImage alvo(int(largura_logica * razao), int(altura_logica * razao), QImage::Format_RGB32);
         alvo.setDevicePixelRatio(razao);
@@ -84,6 +82,33 @@ private slots:
                                          .arg(x).arg(y)
                                          .arg(alvo.pixel(x, y) & 0xffffff, 6, 16)
                                          .arg(cor(esperada, x, y) & 0xffffff, 6, 16)));
+    }
+
+    // A slider move makes a new item with a new request; on a screen of
+    // ratio 2 it must find the Lanczos tables of the device size still
+    // there, and a paint at another ratio must not evict them.
+    void brilho_reaproveita_tabelas_na_razao_2()
+    {
+        const auto renderizador = std::make_shared<const mirevo::renderizador>(pixels_irregulares());
+        QStyleOptionGraphicsItem opcao;
+        opcao.exposedRect = QRectF(0, 0, largura_logica, altura_logica);
+        const auto pintar = [&](double brilho, qreal razao) {
+            QImage alvo(int(largura_logica * razao), int(altura_logica * razao), QImage::Format_RGB32);
+            alvo.setDevicePixelRatio(razao);
+            item_imagem item(renderizador, {brilho, 1.3, 1, largura_logica, altura_logica});
+            QPainter pintor(&alvo);
+            item.paint(&pintor, &opcao, nullptr);
+        };
+        pintar(10, 2);
+        QCOMPARE(renderizador->tabelas_calculadas(), std::size_t(2));
+        pintar(20, 2);
+        pintar(-30, 2);
+        QCOMPARE(renderizador->tabelas_calculadas(), std::size_t(2));
+        pintar(40, 1);
+        QCOMPARE(renderizador->tabelas_calculadas(), std::size_t(4));
+        pintar(50, 2);
+        pintar(60, 1);
+        QCOMPARE(renderizador->tabelas_calculadas(), std::size_t(4));
     }
 };
 

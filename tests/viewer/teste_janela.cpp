@@ -18,6 +18,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+#include <optional>
+
 using apoio::janela_pronta;
 
 namespace {
@@ -38,6 +41,23 @@ slider_continuo* slider_por_nome(visualizador::mirevo& janela, const QString& no
     if (nome == "contraste") return janela.slider_contraste;
     if (nome == "nitidez") return janela.slider_nitidez;
     return janela.slider_zoom;
+}
+
+// Moves a slider to `valor` as a drag would, so that the window hears of it.
+void mover(slider_continuo& s, double valor)
+{
+    s.setValue(static_cast<int>(
+        std::lround((valor - s.minimo()) / (s.maximo() - s.minimo()) * slider_continuo::passos)));
+    QCOMPARE(s.valor(), valor);
+}
+
+// What the view model holds for the slider of that name.
+double valor_na_vista(const visualizador::mirevo& janela, const QString& nome)
+{
+    if (nome == "brilho") return janela.vista().brilho();
+    if (nome == "contraste") return janela.vista().contraste();
+    if (nome == "nitidez") return janela.vista().nitidez();
+    return janela.vista().zoom();
 }
 
 QPushButton* botao_resetar(visualizador::mirevo& janela)
@@ -65,9 +85,9 @@ private slots:
         QCOMPARE(j->painel_lateral->width(), 320);
         QVERIFY(!j->ds);
         QVERIFY(!j->pixel_original);
-        QCOMPARE(j->zoom_fator, 1.0);
-        QCOMPARE(j->escala_pixel_mm, std::make_pair(1.0, 1.0));
-        QVERIFY(!j->escala_atual);
+        QCOMPARE(j->vista().zoom(), 1.0);
+        QCOMPARE(j->vista().espacamento(), std::make_pair(1.0, 1.0));
+        QVERIFY(!j->vista().escala_atual());
         QCOMPARE(apoio::quantidade_itens(*j), 0);
         QCOMPARE(j->canvas->backgroundBrush().color(), QColor("black"));
         QCOMPARE(j->btn_atalho_abrir->text(), QString::fromUtf8("\U0001F4C2"));
@@ -136,6 +156,7 @@ private slots:
         QCOMPARE(avisos.count(), 1);
         QCOMPARE(avisos.at(0).at(0).toDouble(), para);
         QCOMPARE(s->valor(), para);
+        QCOMPARE(valor_na_vista(*j, nome), para);
     }
 
     void rotas_abrir_data()
@@ -210,7 +231,7 @@ private slots:
         slider_por_nome(*j, nome)->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(apoio::quantidade_itens(*j), 0);
         QVERIFY(!j->imagem_tk);
-        QVERIFY(!j->escala_atual);
+        QVERIFY(!j->vista().escala_atual());
     }
 
     void resetar_data()
@@ -232,7 +253,7 @@ private slots:
         j->slider_contraste->triggerAction(QAbstractSlider::SliderToMinimum);
         j->slider_nitidez->triggerAction(QAbstractSlider::SliderToMaximum);
         j->slider_zoom->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        QVERIFY(j->zoom_fator > 1.0);
+        QVERIFY(j->vista().zoom() > 1.0);
         const auto antes = j->imagem_tk;
 
         QTest::mouseClick(botao_resetar(*j), Qt::LeftButton);
@@ -241,7 +262,10 @@ private slots:
         QCOMPARE(j->slider_contraste->valor(), 1.0);
         QCOMPARE(j->slider_nitidez->valor(), 0.0);
         QCOMPARE(j->slider_zoom->valor(), 1.0);
-        QCOMPARE(j->zoom_fator, 1.0);
+        QCOMPARE(j->vista().zoom(), 1.0);
+        QCOMPARE(j->vista().brilho(), 0.0);
+        QCOMPARE(j->vista().contraste(), 1.0);
+        QCOMPARE(j->vista().nitidez(), 0.0);
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
         if (com_exame) {
             QVERIFY(j->imagem_tk != antes);
@@ -296,13 +320,13 @@ private slots:
 
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         QVERIFY(j->ds && j->pixel_original);
-        QCOMPARE(j->escala_pixel_mm, std::make_pair(linha_mm, coluna_mm));
-        QCOMPARE(*j->escala_atual, escala);
+        QCOMPARE(j->vista().espacamento(), std::make_pair(linha_mm, coluna_mm));
+        QCOMPARE(*j->vista().escala_atual(), escala);
         const item_imagem* item = apoio::imagem(*j);
         QVERIFY(item);
         QCOMPARE(QRect(item->pos().toPoint(), item->boundingRect().size().toSize()), desenho);
         QCOMPARE(apoio::quantidade_itens(*j), 1);
-        QCOMPARE(j->canvas->regiao_rolagem(), QRectF(desenho));
+        QCOMPARE(j->vista().limites(), std::optional(mirevo::retangulo{desenho.x(), desenho.y(), desenho.width(), desenho.height()}));
         const QString resumo = j->txt_metadados->toPlainText();
         QVERIFY(resumo.startsWith("--- DADOS DO EXAME ---\n\n"));
         QVERIFY(resumo.contains(QString("Espaçamento: %1\n").arg(espacamento.isEmpty() ? "N/A" : espacamento)));
@@ -334,9 +358,8 @@ private slots:
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(200, 200), QPointF(200, 200) + arraste);
-        j->slider_nitidez->definir_valor(passos_nitidez);
-        j->slider_brilho->definir_valor(40);
-        j->atualizar_imagem();
+        mover(*j->slider_nitidez, passos_nitidez);
+        mover(*j->slider_brilho, 40);
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
     }
@@ -397,7 +420,7 @@ private slots:
     {
         apoio::dialogos_gravados dialogos;
         auto j = janela_pronta();
-        j->carregar_exame_direto(QString());
+        j->carregar_exame_direto(std::string());
         QVERIFY(!j->carregando());
         QVERIFY(dialogos.erros.isEmpty());
         QVERIFY(!j->ds);

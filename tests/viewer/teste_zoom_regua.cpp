@@ -72,12 +72,12 @@ private slots:
             const auto antes = j->imagem_tk;
             apoio::rodar(*j, 120);
             QVERIFY(j->imagem_tk != antes);
-            QCOMPARE(j->slider_zoom->valor(), j->zoom_fator);
+            QCOMPARE(j->slider_zoom->valor(), j->vista().zoom());
             vistos << j->label_zoom_pct->text();
         }
         QCOMPARE(vistos, QStringList({"Zoom: 120%", "Zoom: 140%", "Zoom: 160%", "Zoom: 179%",
                                       "Zoom: 199%"}));
-        QCOMPARE(j->zoom_fator, 1.0 + 0.2 + 0.2 + 0.2 + 0.2 + 0.2);
+        QCOMPARE(j->vista().zoom(), 1.0 + 0.2 + 0.2 + 0.2 + 0.2 + 0.2);
     }
 
     void limites_da_roda_data()
@@ -104,18 +104,18 @@ private slots:
             apoio::rodar(*j, 120);
         const auto antes = j->imagem_tk;
         apoio::rodar(*j, delta);
-        QCOMPARE(j->zoom_fator, zoom);
+        QCOMPARE(j->vista().zoom(), zoom);
         QCOMPARE(j->slider_zoom->valor(), zoom);
         QCOMPARE(j->label_zoom_pct->text(), rotulo);
         QVERIFY(j->imagem_tk != antes);  // rendered again even when clamped
-        QCOMPARE(*j->escala_atual, 2.0 * zoom);
+        QCOMPARE(*j->vista().escala_atual(), 2.0 * zoom);
     }
 
     void roda_sem_exame()
     {
         auto j = apoio::janela_pronta();
         apoio::rodar(*j, 120);
-        QCOMPARE(j->zoom_fator, 1.0);
+        QCOMPARE(j->vista().zoom(), 1.0);
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
         QCOMPARE(apoio::quantidade_itens(*j), 0);
     }
@@ -126,17 +126,17 @@ private slots:
         QTemporaryDir pasta;
         auto j = apoio::janela_pronta();
         j->slider_zoom->setValue(slider_continuo::passos / 2);  // as a drag would
-        QCOMPARE(j->zoom_fator, 4.5);
+        QCOMPARE(j->vista().zoom(), 4.5);
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 450%"));
         j->zoom_pelo_slider(2.345);
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 234%"));
         QCOMPARE(apoio::quantidade_itens(*j), 0);
 
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200))));
-        QCOMPARE(j->zoom_fator, 1.0);
+        QCOMPARE(j->vista().zoom(), 1.0);
         QCOMPARE(j->slider_zoom->valor(), 1.0);
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
-        QCOMPARE(*j->escala_atual, 2.0);
+        QCOMPARE(*j->vista().escala_atual(), 2.0);
     }
 
     void arrasto_data()

@@ -1,0 +1,104 @@
+#include "vista.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirevo {
+
+namespace {
+
+// One axis of the pan: the limit runs from r1 to r2 on the canvas.
+int confinar_eixo(int origem, int janela, double r1, double r2)
+{
+    const double a = r1;
+    const double b = r2 - janela;
+    return static_cast<int>(std::lround(std::clamp<double>(origem, std::min(a, b), std::max(a, b))));
+}
+
+} // namespace
+
+void vista::passo_roda(int delta)
+{
+    const double passo = delta > 0 ? passo_zoom : -passo_zoom;
+    zoom_ = std::max(zoom_minimo, std::min(zoom_maximo, zoom_ + passo));
+}
+
+void vista::resetar()
+{
+    zoom_ = 1.0;
+    brilho_ = brilho_padrao;
+    contraste_ = contraste_padrao;
+    nitidez_ = nitidez_padrao;
+}
+
+geometria_render vista::enquadrar(int cw, int ch, int lw, int lh) const
+{
+    return calcular_geometria(cw, ch, lw, lh, zoom_);
+}
+
+void vista::aplicar(const geometria_render& g, int janela_largura, int janela_altura)
+{
+    geometria_ = g;
+    origem_ = confinar(origem_, janela_largura, janela_altura);
+}
+
+std::optional<double> vista::escala_atual() const
+{
+    if (!geometria_) return std::nullopt;
+    return geometria_->escala_atual;
+}
+
+std::optional<retangulo> vista::limites() const
+{
+    if (!geometria_) return std::nullopt;
+    return retangulo{geometria_->esquerda(), geometria_->topo(), geometria_->largura, geometria_->altura};
+}
+
+void vista::marcar(ponto janela)
+{
+    marca_janela_ = janela;
+    marca_origem_ = origem_;
+}
+
+void vista::arrastar(ponto janela, int janela_largura, int janela_altura)
+{
+    const double x = marca_origem_.x - (janela.x - marca_janela_.x);
+    const double y = marca_origem_.y - (janela.y - marca_janela_.y);
+    origem_ = confinar({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))}, janela_largura,
+                       janela_altura);
+}
+
+deslocamento vista::confinar(deslocamento origem, int janela_largura, int janela_altura) const
+{
+    const auto r = limites();
+    if (!r) return origem;
+    return {confinar_eixo(origem.x, janela_largura, r->x, r->direita()),
+            confinar_eixo(origem.y, janela_altura, r->y, r->baixo())};
+}
+
+std::optional<ponto> vista::para_imagem(ponto janela) const
+{
+    if (!geometria_) return std::nullopt;
+    const ponto tela = para_tela(janela);
+    return ponto{(tela.x - geometria_->esquerda()) / geometria_->escala_atual,
+                 (tela.y - geometria_->topo()) / geometria_->escala_atual};
+}
+
+std::optional<ponto> vista::de_imagem(ponto imagem) const
+{
+    if (!geometria_) return std::nullopt;
+    return para_janela({imagem.x * geometria_->escala_atual + geometria_->esquerda(),
+                        imagem.y * geometria_->escala_atual + geometria_->topo()});
+}
+
+std::optional<double> vista::distancia_mm(ponto inicio, ponto fim) const
+{
+    if (!geometria_) return std::nullopt;
+    const double dx = std::abs(fim.x - inicio.x) / geometria_->escala_atual;
+    const double dy = std::abs(fim.y - inicio.y) / geometria_->escala_atual;
+    const double horizontal = dx * espacamento_.second;
+    const double vertical = dy * espacamento_.first;
+    return std::sqrt(horizontal * horizontal + vertical * vertical);
+}
+
+} // namespace mirevo

@@ -1,0 +1,109 @@
+#pragma once
+// What the main window shows and how: the zoom, the fit, the pan, the mapping
+// from window to image, the ruler's distance and the three adjustments. The
+// window wires its widgets to one of these and paints what it says.
+//
+// Three frames of reference: the window (pointer positions), the canvas (the
+// window moved by the pan origin, whole pixels) and the image (its own
+// pixels, at the scale of the last render).
+
+#include "geometria.h"
+#include "retangulo.h"
+
+#include <optional>
+#include <utility>
+
+namespace mirevo {
+
+struct ponto {
+    double x = 0;
+    double y = 0;
+    bool operator==(const ponto&) const = default;
+};
+
+// The pan origin: the canvas point at the window's top-left corner.
+struct deslocamento {
+    int x = 0;
+    int y = 0;
+    bool operator==(const deslocamento&) const = default;
+};
+
+class vista {
+public:
+    static constexpr double zoom_minimo = 1.0;
+    static constexpr double zoom_maximo = 8.0;
+    static constexpr double passo_zoom = 0.2;
+    static constexpr double brilho_padrao = 0.0;
+    static constexpr double contraste_padrao = 1.0;
+    static constexpr double nitidez_padrao = 0.0;
+
+    double zoom() const { return zoom_; }
+    // As the zoom slider gives it: already within its range.
+    void definir_zoom(double zoom) { zoom_ = zoom; }
+    // One step per wheel event whatever its size, clamped to 1..8; a
+    // delta that is not positive zooms out.
+    void passo_roda(int delta);
+    // The label's value: the percentage with its fraction dropped.
+    int zoom_percentual() const { return static_cast<int>(zoom_ * 100); }
+
+    double brilho() const { return brilho_; }
+    double contraste() const { return contraste_; }
+    double nitidez() const { return nitidez_; }
+    void definir_brilho(double valor) { brilho_ = valor; }
+    void definir_contraste(double valor) { contraste_ = valor; }
+    void definir_nitidez(double valor) { nitidez_ = valor; }
+    // Zoom 1 and the adjustments at their defaults; the pan stays, and is
+    // confined again by the next render.
+    void resetar();
+
+    // Millimetres per pixel: the row spacing (vertical), then the column
+    // spacing (horizontal).
+    const std::pair<double, double>& espacamento() const { return espacamento_; }
+    void definir_espacamento(std::pair<double, double> espacamento) { espacamento_ = espacamento; }
+
+    // The drawn image of an lw x lh source in a cw x ch canvas at the
+    // current zoom; throws erro_exibicao like calcular_geometria.
+    geometria_render enquadrar(int cw, int ch, int lw, int lh) const;
+    // A render succeeded with `g`: its scale becomes the current one, the
+    // drawn image the limits of the pan, and the origin is confined to them
+    // in a window of janela_largura x janela_altura.
+    void aplicar(const geometria_render& g, int janela_largura, int janela_altura);
+    // None until a render succeeds.
+    std::optional<double> escala_atual() const;
+    // The drawn image on the canvas; none until a render succeeds.
+    std::optional<retangulo> limites() const;
+
+    deslocamento origem() const { return origem_; }
+    // The pointer goes down at `janela`; a drag starts from the origin now.
+    void marcar(ponto janela);
+    // Moves the origin so that the content follows the pointer one to one,
+    // within the limits. A limit wider than the window keeps the window
+    // inside it; a narrower one stays wholly inside the window, so a pan can
+    // never lose the image. Before any render nothing limits it.
+    void arrastar(ponto janela, int janela_largura, int janela_altura);
+
+    ponto para_tela(ponto janela) const { return {janela.x + origem_.x, janela.y + origem_.y}; }
+    ponto para_janela(ponto tela) const { return {tela.x - origem_.x, tela.y - origem_.y}; }
+    // In image pixels; none until a render succeeds.
+    std::optional<ponto> para_imagem(ponto janela) const;
+    std::optional<ponto> de_imagem(ponto imagem) const;
+
+    // Distance in millimetres between two canvas points at the current scale
+    // and spacing; none until a render succeeds.
+    std::optional<double> distancia_mm(ponto inicio, ponto fim) const;
+
+private:
+    deslocamento confinar(deslocamento origem, int janela_largura, int janela_altura) const;
+
+    double zoom_ = 1.0;
+    double brilho_ = brilho_padrao;
+    double contraste_ = contraste_padrao;
+    double nitidez_ = nitidez_padrao;
+    std::pair<double, double> espacamento_{1.0, 1.0};
+    std::optional<geometria_render> geometria_;
+    deslocamento origem_;
+    ponto marca_janela_;
+    deslocamento marca_origem_;
+};
+
+} // namespace mirevo

@@ -1,0 +1,235 @@
+// The view model's arithmetic: zoom steps, pan limits, the window-to-image
+// mapping and the ruler, on a 420 x 420 canvas where a 200 x 200 image fits
+// at scale 2 and is drawn 400 x 400 at (10, 10).
+
+#include "vista.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirevo {
+namespace {
+
+constexpr int lado_canvas = 420;
+
+// A view at `zoom` whose last render drew an lw x lh image.
+vista renderizada(double zoom, int lw = 200, int lh = 200)
+{
+    vista v;
+    v.definir_zoom(zoom);
+    v.aplicar(v.enquadrar(lado_canvas, lado_canvas, lw, lh), lado_canvas, lado_canvas);
+    return v;
+}
+
+void arrastar(vista& v, ponto de, ponto para)
+{
+    v.marcar(de);
+    v.arrastar(para, lado_canvas, lado_canvas);
+}
+
+struct caso_roda {
+    const char* nome;
+    double zoom_inicial;
+    std::vector<int> deltas;
+    double zoom;
+    int percentual;
+};
+
+class vista_roda : public testing::TestWithParam<caso_roda> {};
+
+TEST_P(vista_roda, passos_e_limites)
+{
+    const auto& c = GetParam();
+    vista v;
+    v.definir_zoom(c.zoom_inicial);
+    for (int delta : c.deltas) v.passo_roda(delta);
+    EXPECT_EQ(v.zoom(), c.zoom);
+    EXPECT_EQ(v.zoom_percentual(), c.percentual);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, vista_roda,
+    testing::Values(
+        // The sum of steps carries the binary error the label truncates.
+        caso_roda{"cinco_passos", 1.0, {120, 120, 120, 120, 120}, 1.0 + 0.2 + 0.2 + 0.2 + 0.2 + 0.2, 199},
+        caso_roda{"um_passo", 1.0, {120}, 1.2, 120},
+        caso_roda{"quatro_passos", 1.0, {120, 120, 120, 120}, 1.0 + 0.2 + 0.2 + 0.2 + 0.2, 179},
+        caso_roda{"teto", 7.9, {120}, 8.0, 800},
+        caso_roda{"piso", 1.0, {-120}, 1.0, 100},
+        caso_roda{"delta_zero_afasta", 1.2, {0}, 1.0, 100},
+        caso_roda{"delta_minimo_um_passo", 1.0, {1}, 1.2, 120},
+        caso_roda{"delta_grande_um_passo", 1.0, {960}, 1.2, 120},
+        caso_roda{"do_slider", 2.345, {}, 2.345, 234},
+        caso_roda{"do_slider_e_roda", 4.5, {-120}, 4.5 - 0.2, 430}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(vista, teto_depois_de_muitos_passos)
+{
+    vista v;
+    for (int i = 0; i < 40; ++i) v.passo_roda(120);
+    EXPECT_EQ(v.zoom(), 8.0);
+    EXPECT_EQ(v.zoom_percentual(), 800);
+}
+
+TEST(vista, resetar_volta_aos_padroes_e_guarda_o_pan)
+{
+    vista v = renderizada(3.7);
+    arrastar(v, {200, 200}, {100, 150});
+    v.definir_brilho(40);
+    v.definir_contraste(0.1);
+    v.definir_nitidez(5);
+    v.resetar();
+    EXPECT_EQ(v.zoom(), 1.0);
+    EXPECT_EQ(v.brilho(), 0.0);
+    EXPECT_EQ(v.contraste(), 1.0);
+    EXPECT_EQ(v.nitidez(), 0.0);
+    EXPECT_EQ(v.origem(), (deslocamento{100, 50}));
+}
+
+TEST(vista, sem_render_nao_ha_escala_nem_medida_nem_limite)
+{
+    vista v;
+    EXPECT_FALSE(v.escala_atual());
+    EXPECT_FALSE(v.limites());
+    EXPECT_FALSE(v.distancia_mm({0, 0}, {10, 10}));
+    EXPECT_FALSE(v.para_imagem({10, 10}));
+    arrastar(v, {200, 200}, {7200, -4800});
+    EXPECT_EQ(v.origem(), (deslocamento{-7000, 5000}));
+    // The first render brings the origin back within its limits.
+    v.aplicar(v.enquadrar(lado_canvas, lado_canvas, 200, 200), lado_canvas, lado_canvas);
+    EXPECT_EQ(v.origem(), (deslocamento{-10, 10}));
+    EXPECT_EQ(v.escala_atual(), 2.0);
+    EXPECT_EQ(v.limites(), (retangulo{10, 10, 400, 400}));
+}
+
+struct caso_pan {
+    const char* nome;
+    int lw, lh;
+    double zoom;
+    ponto arraste;  // pointer motion from (200, 200)
+    deslocamento origem;
+};
+
+class vista_pan : public testing::TestWithParam<caso_pan> {};
+
+TEST_P(vista_pan, limites)
+{
+    const auto& c = GetParam();
+    vista v = renderizada(c.zoom, c.lw, c.lh);
+    arrastar(v, {200, 200}, {200 + c.arraste.x, 200 + c.arraste.y});
+    EXPECT_EQ(v.origem(), c.origem);
+    // The next render at the same size leaves the origin where it is.
+    v.aplicar(v.enquadrar(lado_canvas, lado_canvas, c.lw, c.lh), lado_canvas, lado_canvas);
+    EXPECT_EQ(v.origem(), c.origem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, vista_pan,
+    testing::Values(
+        // Drawn 400 x 400 at (10, 10): the image may move 10 px each way.
+        caso_pan{"menor_livre", 200, 200, 1.0, {-5, 7}, {5, -7}},
+        caso_pan{"menor_ate_o_teto", 200, 200, 1.0, {-300, -300}, {10, 10}},
+        caso_pan{"menor_ate_o_piso", 200, 200, 1.0, {300, 300}, {-10, -10}},
+        // Drawn 400 x 200 at (10, 110).
+        caso_pan{"menor_retangular", 200, 100, 1.0, {500, 500}, {-10, -110}},
+        // Drawn 1480 x 1480 at (-530, -530): the window stays inside.
+        caso_pan{"maior_livre", 200, 200, 3.7, {-300, -170}, {300, 170}},
+        caso_pan{"maior_ate_o_teto", 200, 200, 3.7, {-5000, -5000}, {530, 530}},
+        caso_pan{"maior_meio_pixel", 200, 200, 3.7, {-0.5, -1.5}, {1, 2}},
+        // Drawn 3200 x 3200 at (-1390, -1390).
+        caso_pan{"maior_ate_o_piso", 200, 200, 8.0, {5000, 5000}, {-1390, -1390}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct caso_regua {
+    const char* nome;
+    std::pair<double, double> espacamento;
+    double zoom;
+    ponto pan;  // pointer motion of a pan before measuring
+    ponto de, para;  // window points
+    double mm;
+};
+
+class vista_regua : public testing::TestWithParam<caso_regua> {};
+
+TEST_P(vista_regua, milimetros)
+{
+    const auto& c = GetParam();
+    vista v = renderizada(c.zoom);
+    v.definir_espacamento(c.espacamento);
+    arrastar(v, {300, 300}, {300 + c.pan.x, 300 + c.pan.y});
+    const auto mm = v.distancia_mm(v.para_tela(c.de), v.para_tela(c.para));
+    ASSERT_TRUE(mm);
+    EXPECT_NEAR(*mm, c.mm, 1e-12);
+}
+
+// Rows are 0.5 mm apart, columns 0.25 mm; 283 x 147 window pixels at scale
+// 2 x zoom.
+INSTANTIATE_TEST_SUITE_P(
+    tabela, vista_regua,
+    testing::Values(
+        caso_regua{"zoom_1", {0.5, 0.25}, 1.0, {0, 0}, {50, 60}, {333, 207}, 51.00934350685176},
+        caso_regua{"zoom_1_pan", {0.5, 0.25}, 1.0, {-9, 7}, {50, 60}, {333, 207}, 51.00934350685176},
+        caso_regua{"zoom_3_7", {0.5, 0.25}, 3.7, {0, 0}, {50, 60}, {333, 207}, 13.786309055905882},
+        caso_regua{"zoom_3_7_pan", {0.5, 0.25}, 3.7, {-40, -27}, {50, 60}, {333, 207}, 13.786309055905882},
+        caso_regua{"zoom_8", {0.5, 0.25}, 8.0, {0, 0}, {50, 60}, {333, 207}, 6.37616793835647},
+        caso_regua{"zoom_8_pan", {0.5, 0.25}, 8.0, {900, -650}, {333, 207}, {50, 60}, 6.37616793835647},
+        caso_regua{"horizontal_usa_colunas", {0.5, 0.25}, 1.0, {0, 0}, {100, 200}, {300, 200}, 25.0},
+        caso_regua{"vertical_usa_linhas", {0.5, 0.25}, 1.0, {0, 0}, {200, 100}, {200, 300}, 50.0},
+        caso_regua{"sem_espacamento", {1.0, 1.0}, 1.0, {0, 0}, {100, 200}, {300, 200}, 100.0},
+        caso_regua{"mesmo_ponto", {0.5, 0.25}, 2.0, {0, 0}, {150, 150}, {150, 150}, 0.0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct caso_mapa {
+    const char* nome;
+    int lw, lh;
+    double zoom;
+    ponto pan;
+};
+
+class vista_mapa : public testing::TestWithParam<caso_mapa> {};
+
+TEST_P(vista_mapa, ida_e_volta)
+{
+    const auto& c = GetParam();
+    vista v = renderizada(c.zoom, c.lw, c.lh);
+    arrastar(v, {210, 210}, {210 + c.pan.x, 210 + c.pan.y});
+    const retangulo r = *v.limites();
+    const double escala = *v.escala_atual();
+
+    // The drawn image's corners are the source's corners.
+    const auto canto = v.para_imagem(v.para_janela({double(r.x), double(r.y)}));
+    ASSERT_TRUE(canto);
+    EXPECT_NEAR(canto->x, 0, 1e-12);
+    EXPECT_NEAR(canto->y, 0, 1e-12);
+    const auto oposto = v.para_imagem(v.para_janela({double(r.direita()), double(r.baixo())}));
+    EXPECT_NEAR(oposto->x, r.largura / escala, 1e-9);
+    EXPECT_NEAR(oposto->y, r.altura / escala, 1e-9);
+
+    for (const ponto janela : {ponto{0, 0}, ponto{419.5, 0.25}, ponto{123.4, 321.9}, ponto{-50, 600}}) {
+        const auto imagem = v.para_imagem(janela);
+        ASSERT_TRUE(imagem);
+        const auto volta = v.de_imagem(*imagem);
+        ASSERT_TRUE(volta);
+        EXPECT_NEAR(volta->x, janela.x, 1e-9);
+        EXPECT_NEAR(volta->y, janela.y, 1e-9);
+        const ponto tela = v.para_tela(janela);
+        EXPECT_NEAR(v.para_janela(tela).x, janela.x, 1e-12);
+        EXPECT_NEAR(v.para_janela(tela).y, janela.y, 1e-12);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, vista_mapa,
+    testing::Values(caso_mapa{"zoom_1", 200, 200, 1.0, {0, 0}},
+                    caso_mapa{"zoom_1_pan", 200, 200, 1.0, {6, -8}},
+                    caso_mapa{"retangular_zoom_2_pan", 131, 97, 2.0, {-120, 45}},
+                    caso_mapa{"zoom_3_7_pan", 200, 200, 3.7, {-300, -170}},
+                    caso_mapa{"zoom_8_pan", 200, 200, 8.0, {250, 400}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
+} // namespace mirevo
