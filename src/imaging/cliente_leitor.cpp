@@ -50,14 +50,31 @@ public:
     fonte_pipe(int fd, relogio::time_point prazo, std::chrono::milliseconds limite, const cancelamento* cancelar)
         : fd_(fd), prazo_(prazo), limite_(limite), cancelar_(cancelar) {}
 
+    // The answer's text comes as many small fields: they are served from a
+    // buffer filled by as few reads as the child's writes allow, and only
+    // large runs (inline samples) go straight to their destination.
     bool ler(void* destino, std::size_t n) override
     {
         auto* p = static_cast<char*>(destino);
         while (n > 0) {
-            const ssize_t r = ler_algo(p, n);
-            if (r == 0) return false;
-            p += r;
-            n -= std::size_t(r);
+            if (inicio_ == fim_) {
+                if (n >= buffer_.size()) {
+                    const ssize_t r = ler_algo(p, n);
+                    if (r == 0) return false;
+                    p += r;
+                    n -= std::size_t(r);
+                    continue;
+                }
+                const ssize_t r = ler_algo(buffer_.data(), buffer_.size());
+                if (r == 0) return false;
+                inicio_ = 0;
+                fim_ = std::size_t(r);
+            }
+            const std::size_t k = std::min(n, fim_ - inicio_);
+            std::memcpy(p, buffer_.data() + inicio_, k);
+            inicio_ += k;
+            p += k;
+            n -= k;
         }
         return true;
     }
@@ -67,6 +84,7 @@ public:
     // there count as trailing garbage.
     bool no_fim() override
     {
+        if (inicio_ != fim_) return false;
         pollfd pfd{fd_, POLLIN, 0};
         if (::poll(&pfd, 1, 0) <= 0) return true;
         char c;
@@ -95,6 +113,9 @@ private:
     relogio::time_point prazo_;
     std::chrono::milliseconds limite_;
     const cancelamento* cancelar_;
+    std::array<char, 64 * 1024> buffer_;
+    std::size_t inicio_ = 0;
+    std::size_t fim_ = 0;
 };
 
 // Why a child that gave no usable answer ended, in the user's words: a
