@@ -12,6 +12,7 @@
 #include "decodificador.h"
 #include "fixtures_dicom.h"
 #include "normalizacao.h"
+#include "miniatura.h"
 #include "renderizador.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,8 @@
 
 #include "cliente_leitor.h"
 #include "normalizacao.h"
-#include "renderizador.h"
+#include "imagem_qt.h"
+#include "miniatura.h"
 #include "textos_exame.h"
 
 #include <QFont>
@@ -59,14 +60,6 @@ std::string juntar_caminho(const std::string& pasta, const std::string& nome)
 std::string_view nome_base(std::string_view caminho)
 {
     return caminho.substr(caminho.rfind('/') + 1);
-}
-
-QImage para_qimage(const mirevo::imagem8& imagem)
-{
-    const auto formato = imagem.canais == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
-    const QImage vista(imagem.dados.data(), imagem.largura, imagem.altura,
-                       qsizetype(imagem.passo()), formato);
-    return vista.copy();
 }
 
 // What the preview shows; made away from the window's thread (a QPixmap

@@ -1,7 +1,8 @@
+#include "miniatura.h"
+
 #include "ajuste.h"
 #include "forma_exibivel.h"
 #include "reamostragem.h"
-#include "renderizador.h"
 
 namespace mirevo {
 

@@ -48,7 +48,6 @@ struct renderizador::estado {
     int largura = 0;
     int altura = 0;
     int canais = 1;
-    pedido_render proprio;  // the request of the single-request calls
 
     // Each cache belongs to the settings it was made with and is dropped
     // exactly when a request asks for other ones.
@@ -123,8 +122,6 @@ renderizador::renderizador(std::shared_ptr<const pixels_normalizados> pixels)
     estado_->largura = int(pixels->colunas());
     estado_->altura = int(pixels->linhas());
     estado_->canais = int(pixels->canais());
-    estado_->proprio.largura = estado_->largura;
-    estado_->proprio.altura = estado_->altura;
     estado_->pixels = std::move(pixels);
 }
 
@@ -135,28 +132,7 @@ renderizador& renderizador::operator=(renderizador&&) noexcept = default;
 int renderizador::largura_fonte() const { return estado_->largura; }
 int renderizador::altura_fonte() const { return estado_->altura; }
 int renderizador::canais() const { return estado_->canais; }
-int renderizador::largura_saida() const { return estado_->proprio.largura; }
-int renderizador::altura_saida() const { return estado_->proprio.altura; }
 std::size_t renderizador::tabelas_calculadas() const { return estado_->tabelas_calculadas; }
-
-void renderizador::definir_ajustes(double brilho, double contraste, double nitidez)
-{
-    estado_->proprio.brilho = brilho;
-    estado_->proprio.contraste = contraste;
-    estado_->proprio.nitidez = nitidez;
-}
-
-void renderizador::definir_tamanho_saida(int largura, int altura)
-{
-    if (largura <= 0 || altura <= 0) throw erro_exibicao("tamanho de imagem inválido");
-    estado_->proprio.largura = largura;
-    estado_->proprio.altura = altura;
-}
-
-imagem8 renderizador::regiao(int x, int y, int largura, int altura) const
-{
-    return regiao(estado_->proprio, x, y, largura, altura);
-}
 
 imagem8 renderizador::regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const
 {

@@ -54,21 +54,9 @@ public:
     // saves, for the tests and the benchmarks to see.
     std::size_t tabelas_calculadas() const;
 
-    // The renderer's own request, for callers that keep a single one.
-    void definir_ajustes(double brilho, double contraste, double nitidez);
-    void definir_tamanho_saida(int largura, int altura);
-    int largura_saida() const;
-    int altura_saida() const;
-    imagem8 regiao(int x, int y, int largura, int altura) const;
-    imagem8 completa() const { return regiao(0, 0, largura_saida(), altura_saida()); }
-
 private:
     struct estado;
     std::unique_ptr<estado> estado_;
 };
-
-// The browser's thumbnail: normalised, 8 bits, no adjustment, stretched to
-// lado x lado with the bicubic filter. Throws erro_exibicao like the render.
-imagem8 miniatura(const pixels_normalizados& pixels, int lado = 250);
 
 } // namespace mirevo

@@ -17,6 +17,7 @@
 #include "cliente_leitor.h"
 #include "geometria.h"
 #include "normalizacao.h"
+#include "miniatura.h"
 #include "renderizador.h"
 #include "textos_exame.h"
 
@@ -86,7 +87,7 @@ int gerar_preview(const mirevo_render::opcoes& op)
             miniatura = mirevo::miniatura(*c->pixels, 250);
             tempos.push_back(ms_desde(t0));
         }
-        mirevo_render::salvar_png(miniatura, op.preview);
+        mirevo_render::salvar_png(std::move(miniatura), op.preview);
         std::cout << mirevo::texto_info_preview(c->ds);
         if (op.repetir > 1) std::fprintf(stderr, "{\"ms_preview\":%.3f}\n", mediana(tempos));
         return 0;
@@ -111,7 +112,6 @@ int renderizar(const mirevo_render::opcoes& op)
     mirevo::renderizador r(c->pixels);
     const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, r.largura_fonte(),
                                               r.altura_fonte(), op.zoom);
-    r.definir_tamanho_saida(g.largura, g.altura);
     if (op.resumo) {
         std::cout << mirevo::texto_resumo(c->ds);
         return 0;
@@ -120,14 +120,15 @@ int renderizar(const mirevo_render::opcoes& op)
     for (int i = 0; i < op.repetir; ++i) {
         // What a brightness change costs in the viewer: the setting moves
         // away and back, so nothing computed for the last value is reused.
-        r.definir_ajustes(op.brilho == 0 ? 1 : 0, op.contraste, op.nitidez);
+        r.regiao({op.brilho == 0 ? 1.0 : 0.0, op.contraste, op.nitidez, g.largura, g.altura}, 0, 0, 1, 1);
         const auto t1 = relogio::now();
-        r.definir_ajustes(op.brilho, op.contraste, op.nitidez);
-        imagem = op.recorte ? r.regiao(op.recorte->x, op.recorte->y, op.recorte->largura, op.recorte->altura)
-                            : r.completa();
+        const mirevo::pedido_render pedido{op.brilho, op.contraste, op.nitidez, g.largura, g.altura};
+        imagem = op.recorte ? r.regiao(pedido, op.recorte->x, op.recorte->y, op.recorte->largura,
+                                       op.recorte->altura)
+                            : r.completa(pedido);
         tempos_render.push_back(ms_desde(t1));
     }
-    if (!op.saida.empty()) mirevo_render::salvar_png(imagem, op.saida);
+    if (!op.saida.empty()) mirevo_render::salvar_png(std::move(imagem), op.saida);
     std::printf("{\"largura\":%d,\"altura\":%d,\"escala\":%.17g,\"ms_leitura\":%.3f,\"ms_render\":%.3f}\n",
                 g.largura, g.altura, g.escala_atual, mediana(tempos_leitura), mediana(tempos_render));
     return 0;

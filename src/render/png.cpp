@@ -1,5 +1,7 @@
 #include "png.h"
 
+#include "imagem_qt.h"
+
 #include <QImage>
 #include <QString>
 
@@ -7,11 +9,9 @@
 
 namespace mirevo_render {
 
-void salvar_png(const mirevo::imagem8& imagem, const std::string& caminho)
+void salvar_png(mirevo::imagem8 imagem, const std::string& caminho)
 {
-    const QImage::Format formato = imagem.canais == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
-    const QImage vista(imagem.dados.data(), imagem.largura, imagem.altura, qsizetype(imagem.passo()), formato);
-    if (!vista.save(QString::fromStdString(caminho), "PNG"))
+    if (!para_qimage(std::move(imagem)).save(QString::fromStdString(caminho), "PNG"))
         throw std::runtime_error("não foi possível gravar " + caminho);
 }
 

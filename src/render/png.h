@@ -7,6 +7,6 @@
 namespace mirevo_render {
 
 // Writes a grey or RGB picture as PNG; throws std::runtime_error on failure.
-void salvar_png(const mirevo::imagem8& imagem, const std::string& caminho);
+void salvar_png(mirevo::imagem8 imagem, const std::string& caminho);
 
 } // namespace mirevo_render

@@ -1,5 +1,7 @@
 #include "item_imagem.h"
 
+#include "imagem_qt.h"
+
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -10,16 +12,6 @@ namespace {
 
 // Enough for a few screens of tiles; older ones go first.
 constexpr qsizetype limite_cache_bytes = 16 << 20;
-
-// Hands the pixel buffer to QImage without copying it.
-QImage para_qimage(mirevo::imagem8&& imagem)
-{
-    auto* dono = new mirevo::imagem8(std::move(imagem));
-    const auto formato = dono->canais == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
-    return QImage(dono->dados.data(), dono->largura, dono->altura,
-                  static_cast<qsizetype>(dono->passo()), formato,
-                  [](void* p) { delete static_cast<mirevo::imagem8*>(p); }, dono);
-}
 
 int em_pixels_do_dispositivo(int logico, qreal razao)
 {

@@ -2,6 +2,7 @@
 #include "geometria.h"
 #include "nitidez.h"
 #include "reamostragem.h"
+#include "miniatura.h"
 #include "renderizador.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,12 @@ TEST_P(render_por_regiao, regiao_igual_ao_recorte_da_imagem_inteira)
     const matriz_pixels m = matriz_sintetica(200, 300, canais);
     renderizador r(std::make_shared<const pixels_normalizados>(m));
     const auto g = calcular_geometria(220, 170, 300, 200, zoom);
-    r.definir_ajustes(12.5, 1.3, nitidez);
-    r.definir_tamanho_saida(g.largura, g.altura);
-    ASSERT_EQ(r.largura_saida(), g.largura);
+    const pedido_render pedido{12.5, 1.3, nitidez, g.largura, g.altura};
     const imagem8 esperado = referencia(m, 12.5, 1.3, nitidez, g.largura, g.altura);
     for (const retangulo& q : regioes_de_teste(g.largura, g.altura))
-        EXPECT_EQ(r.regiao(q.x, q.y, q.largura, q.altura), recorte_limitado(esperado, q))
+        EXPECT_EQ(r.regiao(pedido, q.x, q.y, q.largura, q.altura), recorte_limitado(esperado, q))
             << q.x << "," << q.y << " " << q.largura << "x" << q.altura;
-    EXPECT_EQ(r.completa(), esperado);
+    EXPECT_EQ(r.completa(pedido), esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,12 +91,12 @@ TEST(render_por_regiao, caches_acompanham_cada_controle)
         {"contraste_so", -40, 0.5, 2.9, 4.2},  {"reset", 0, 1, 0, 1}};
     for (const auto& p : passos) {
         const auto g = calcular_geometria(300, 250, 150, 180, p.zoom);
-        r.definir_ajustes(p.brilho, p.contraste, p.nitidez);
-        r.definir_tamanho_saida(g.largura, g.altura);
+        const pedido_render pedido{p.brilho, p.contraste, p.nitidez, g.largura, g.altura};
         const imagem8 esperado = referencia(m, p.brilho, p.contraste, p.nitidez, g.largura, g.altura);
         const retangulo vista{g.largura / 2 - 140, g.altura / 2 - 115, 280, 230};
-        EXPECT_EQ(r.regiao(vista.x, vista.y, vista.largura, vista.altura), recorte_limitado(esperado, vista)) << p.nome;
-        EXPECT_EQ(r.regiao(0, 0, 40, 40), recorte_limitado(esperado, {0, 0, 40, 40})) << p.nome;
+        EXPECT_EQ(r.regiao(pedido, vista.x, vista.y, vista.largura, vista.altura), recorte_limitado(esperado, vista))
+            << p.nome;
+        EXPECT_EQ(r.regiao(pedido, 0, 0, 40, 40), recorte_limitado(esperado, {0, 0, 40, 40})) << p.nome;
     }
 }
 
@@ -108,12 +107,12 @@ TEST(render_por_regiao, arrastar_a_vista_reaproveita_blocos)
     const matriz_pixels m = matriz_sintetica(300, 280, 3);
     renderizador r(std::make_shared<const pixels_normalizados>(m));
     const auto g = calcular_geometria(200, 150, 280, 300, 3.3);
-    r.definir_ajustes(-5, 1.8, 3);
-    r.definir_tamanho_saida(g.largura, g.altura);
+    const pedido_render pedido{-5, 1.8, 3, g.largura, g.altura};
     const imagem8 esperado = referencia(m, -5, 1.8, 3, g.largura, g.altura);
     for (int passo = 0; passo < 12; ++passo) {
         const retangulo vista{passo * 67 % (g.largura - 150), passo * 101 % (g.altura - 120), 150, 120};
-        EXPECT_EQ(r.regiao(vista.x, vista.y, vista.largura, vista.altura), recorte_limitado(esperado, vista)) << passo;
+        EXPECT_EQ(r.regiao(pedido, vista.x, vista.y, vista.largura, vista.altura), recorte_limitado(esperado, vista))
+            << passo;
     }
 }
 

@@ -132,10 +132,9 @@ bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
     }
     mirevo::renderizador referencia(janela.pixel_original);
     const auto& vista = janela.vista();
-    referencia.definir_ajustes(vista.brilho(), vista.contraste(), vista.nitidez());
     const QRectF limites = item->boundingRect();
-    referencia.definir_tamanho_saida(int(limites.width()), int(limites.height()));
-    const mirevo::imagem8 cheia = referencia.completa();
+    const mirevo::imagem8 cheia = referencia.completa(
+        {vista.brilho(), vista.contraste(), vista.nitidez(), int(limites.width()), int(limites.height())});
 
     const QImage mostrada =
         janela.canvas->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);

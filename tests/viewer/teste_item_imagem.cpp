@@ -71,9 +71,7 @@ private slots:
         QCOMPARE(item.boundingRect(), QRectF(0, 0, largura_logica, altura_logica));
 
         mirevo::renderizador referencia(pixels);
-        referencia.definir_ajustes(10, 1.3, 1);
-        referencia.definir_tamanho_saida(alvo.width(), alvo.height());
-        const mirevo::imagem8 esperada = referencia.completa();
+        const mirevo::imagem8 esperada = referencia.completa({10, 1.3, 1, alvo.width(), alvo.height()});
         const QRect conferir = QRectF(exposto.topLeft() * razao, exposto.size() * razao).toAlignedRect();
         for (int y = conferir.top(); y <= conferir.bottom(); ++y)
             for (int x = conferir.left(); x <= conferir.right(); ++x)
