@@ -321,8 +321,8 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
         filho->matar();
         if (resposta.via == via_pixels::memoria) {
             try {
-                resposta.exame.pixels.dados = mapear_pixels(filho->memoria(), resposta.bytes_pixels,
-                                                              [&] { filho->encerrar(); });
+                resposta.exame.pixels.dados = receber_pixels(filho->memoria(), resposta.bytes_pixels,
+                                                               [&] { filho->encerrar(); });
             } catch (const erro_resposta& e) {
                 throw erro_leitura(texto_danificado, e.what());
             }

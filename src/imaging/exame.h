@@ -39,8 +39,8 @@ enum class tipo_amostra : std::uint8_t { u8, i8, u16, i16, u32, i32, f32, f64 };
 std::size_t bytes_por_amostra(tipo_amostra tipo);
 
 // The sample bytes of a frame: owned memory, or borrowed read-only memory
-// (the reader's sealed shared memory, mapped) that needs no copy. It offers
-// the part of std::vector's interface that pixel code uses. Every non-const
+// (the samples the reader handed over) that needs no copy. It offers the
+// part of std::vector's interface that pixel code uses. Every non-const
 // access to borrowed memory first copies it into owned memory, once, so
 // code that only reads should go through a const reference.
 class bytes_pixels {

@@ -14,13 +14,24 @@
 
 namespace {
 
-mirevo::exame_lido ler(const mirevo::pedido_leitura& pedido)
+const char* const sem_isolamento = "não foi possível isolar o leitor de DICOM do sistema";
+
+mirevo::trava_preparada preparar_trava()
+{
+    try {
+        return mirevo::trava_preparada();
+    } catch (const std::exception&) {
+        throw mirevo::erro_leitura(sem_isolamento);
+    }
+}
+
+mirevo::exame_lido ler(const mirevo::pedido_leitura& pedido, const mirevo::trava_preparada& trava)
 {
     mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(pedido.caminho);
     try {
-        mirevo::travar_processo();
+        mirevo::travar_processo(trava);
     } catch (const std::exception&) {
-        throw mirevo::erro_leitura("não foi possível isolar o leitor de DICOM do sistema");
+        throw mirevo::erro_leitura(sem_isolamento);
     }
     return mirevo::decodificar(arquivo, pedido.quadro);
 }
@@ -40,7 +51,8 @@ int main(int argc, char** argv)
         // Everything the engine loads from disk is loaded now, while the
         // file system is still reachable, and before the request arrives.
         mirevo::preparar_motor();
-        return ler(a_mao ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0));
+        const mirevo::trava_preparada trava = preparar_trava();
+        return ler(a_mao ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0), trava);
     });
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <linux/seccomp.h>
 #include <unistd.h>
 
 namespace mirevo {
@@ -46,6 +48,14 @@ constexpr bool para_sanitizadores = true;
 #else
 constexpr bool para_sanitizadores = false;
 #endif
+
+struct descritor {
+    int fd;
+    ~descritor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 using filtro_t = std::unique_ptr<void, void (*)(scmp_filter_ctx)>;
 
@@ -110,16 +120,31 @@ void limitar_recursos()
 
 } // namespace
 
-void travar_processo()
+trava_preparada::trava_preparada()
 {
     const filtro_t filtro(seccomp_init(SCMP_ACT_KILL_PROCESS), seccomp_release);
     if (!filtro) throw std::runtime_error("seccomp: seccomp_init falhou");
-    scmp_filter_ctx f = filtro.get();
-    // Threads started before the lock get the filter too.
-    exigir(seccomp_attr_set(f, SCMP_FLTATR_CTL_TSYNC, 1), "sincronização de threads");
-    adicionar_regras(f);
+    adicionar_regras(filtro.get());
+    // libseccomp compiles only into a descriptor; the program is a few
+    // hundred bytes, read back whole.
+    const descritor memoria{::memfd_create("mirevo_trava", MFD_CLOEXEC)};
+    if (memoria.fd < 0) throw std::runtime_error("seccomp: memfd_create falhou");
+    exigir(seccomp_export_bpf(filtro.get(), memoria.fd), "compilação do filtro");
+    const off_t bytes = ::lseek(memoria.fd, 0, SEEK_END);
+    if (bytes <= 0 || bytes % off_t(sizeof(sock_filter)) != 0) throw std::runtime_error("seccomp: filtro inválido");
+    programa_.resize(std::size_t(bytes) / sizeof(sock_filter));
+    if (::pread(memoria.fd, programa_.data(), std::size_t(bytes), 0) != bytes)
+        throw std::runtime_error("seccomp: leitura do filtro falhou");
+}
+
+void travar_processo(const trava_preparada& trava)
+{
     limitar_recursos();
-    exigir(seccomp_load(f), "instalação do filtro");
+    const sock_fprog programa{static_cast<unsigned short>(trava.programa().size()),
+                              const_cast<sock_filter*>(trava.programa().data())};
+    // Threads started before the lock get the filter too.
+    if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &programa) != 0)
+        throw std::runtime_error("seccomp: instalação do filtro falhou");
 }
 
 } // namespace mirevo

@@ -120,11 +120,12 @@ int main()
 {
     const mirevo::saida_leitor saida = mirevo::saida_herdada();
     mirevo::preparar_motor();
+    const mirevo::trava_preparada trava;
     alvo a;
     a.caminho = mirevo::receber_pedido(0).caminho;
     const int entrada = ::open(a.caminho.c_str(), O_RDONLY);
     if (entrada < 0) return 2;
-    mirevo::travar_processo();
+    mirevo::travar_processo(trava);
 
     // Reading the input opened before the lock is what the reader lives on.
     char texto[256];

@@ -74,5 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
                       {3, 200}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// A large exam is scanned in pieces; its extremes may sit in any of them,
+// and at either end of one.
+struct caso_extremos {
+    const char* nome;
+    std::size_t posicao_menor, posicao_maior;
+};
+
+class extremos_grandes : public testing::TestWithParam<caso_extremos> {};
+
+TEST_P(extremos_grandes, achados_em_qualquer_parte)
+{
+    constexpr std::size_t total = 3'000'001;  // pieces of 2^20 samples, the last a short one
+    std::vector<std::int16_t> amostras(total);
+    for (std::size_t i = 0; i < total; ++i) amostras[i] = std::int16_t(i % 2000 - 1000);
+    amostras[GetParam().posicao_menor] = -30000;
+    amostras[GetParam().posicao_maior] = 31000;
+    const pixels_normalizados px(matriz_de<std::int16_t>(amostras, tipo_amostra::i16, 1, total));
+    EXPECT_EQ(px.minimo(), -30000);
+    EXPECT_EQ(px.maximo(), 31000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    posicoes, extremos_grandes,
+    testing::Values(caso_extremos{"nas_pontas", 0, 3'000'000},
+                    caso_extremos{"inicio_da_segunda_parte", 1 << 20, (1 << 20) - 1},
+                    caso_extremos{"so_na_ultima_parte", 2'999'999, 2'500'000}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
 } // namespace mirevo
