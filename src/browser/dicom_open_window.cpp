@@ -99,6 +99,8 @@ dicom_open_window::dicom_open_window(QWidget* parent, const std::string& pasta_i
       callback_abrir(std::move(callback_abrir)),
       pasta(pasta_inicial)
 {
+    // The first preview should not wait for the reader's engine to load.
+    this->leitor->preparar_em_segundo_plano();
     setWindowTitle(QStringLiteral("Selecionar Exame"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);

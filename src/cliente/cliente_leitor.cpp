@@ -272,6 +272,11 @@ void cliente_leitor::preparar() const
     reserva_->preparar();
 }
 
+void cliente_leitor::preparar_em_segundo_plano() const
+{
+    reserva_->repor();
+}
+
 exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro, const cancelamento* cancelar) const
 {
     if (cancelar && cancelar->cancelado()) throw erro_cancelado(texto_cancelado);

@@ -88,6 +88,9 @@ public:
 
     // Starts the spare reader now instead of at the first read.
     void preparar() const;
+    // The same, started away from the caller's thread; a failure is left
+    // for the first read to meet and report.
+    void preparar_em_segundo_plano() const;
 
     const std::string& executavel() const { return executavel_; }
 

@@ -58,6 +58,8 @@ QLabel* titulo_secao(const QString& texto)
 mirevo::mirevo(const std::string& leitor)
     : leitor_carga(std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_carga, leitor))
 {
+    // The first exam should not wait for the reader's engine to load.
+    leitor_carga->preparar_em_segundo_plano();
     setWindowTitle(QStringLiteral("Mirevo - Versão 1.00"));
     QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
 
