@@ -15,8 +15,9 @@ constexpr bool tipo_tabelavel = std::is_integral_v<T>;
 
 } // namespace
 
-ajuste_8_bits::ajuste_8_bits(const pixels_normalizados& pixels, double brilho, double contraste)
-    : pixels_(pixels), brilho_(brilho), contraste_(contraste)
+ajuste_8_bits::ajuste_8_bits(const pixels_normalizados& pixels, double brilho, double contraste,
+                             std::optional<janela_exibicao> janela)
+    : pixels_(pixels), brilho_(brilho), contraste_(contraste), janela_(janela)
 {
     const double m = pixels.minimo(), M = pixels.maximo();
     const bool inteiro = com_tipo_amostra(pixels.brutos().tipo,
@@ -26,7 +27,7 @@ ajuste_8_bits::ajuste_8_bits(const pixels_normalizados& pixels, double brilho, d
     tabela_.resize(static_cast<std::size_t>(M - m) + 1);
     for (std::size_t i = 0; i < tabela_.size(); ++i) {
         const double v = static_cast<double>(menor_valor_ + static_cast<std::int64_t>(i));
-        tabela_[i] = ajustar_valor(normalizar_amostra(v, m, M), brilho, contraste);
+        tabela_[i] = ajustar_valor(exibido(v), brilho, contraste);
     }
 }
 
@@ -34,7 +35,6 @@ void ajuste_8_bits::aplicar(const retangulo& r, std::uint8_t* destino, std::size
 {
     const std::size_t canais = pixels_.canais();
     const std::size_t por_linha = std::size_t(r.largura) * canais;
-    const double m = pixels_.minimo(), M = pixels_.maximo();
     com_tipo_amostra(pixels_.brutos().tipo, [&](auto tipo) {
         using T = decltype(tipo);
         const std::byte* base = pixels_.brutos().dados.data();
@@ -52,8 +52,8 @@ void ajuste_8_bits::aplicar(const retangulo& r, std::uint8_t* destino, std::size
                 }
             }
             for (std::size_t i = 0; i < por_linha; ++i) {
-                const double p = normalizar_amostra(static_cast<double>(ler_amostra<T>(base, inicio + i)), m, M);
-                saida[i] = ajustar_valor(p, brilho_, contraste_);
+                saida[i] = ajustar_valor(exibido(static_cast<double>(ler_amostra<T>(base, inicio + i))), brilho_,
+                                         contraste_);
             }
         }
     });

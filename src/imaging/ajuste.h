@@ -3,10 +3,12 @@
 // normalised sample p, in double precision, then 8 bits by dropping the
 // fraction. Contrast scales from black, brightness then shifts.
 
+#include "janela.h"
 #include "normalizacao.h"
 #include "retangulo.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mirevo {
@@ -18,12 +20,15 @@ inline std::uint8_t ajustar_valor(double p, double brilho, double contraste)
     return para_8_bits(v < 255.0 ? v : 255.0);
 }
 
-// The adjustment of one exam for fixed settings. Integer samples with at most
-// 65536 distinct stored values go through a table built with the same double
-// formula, so the result is bit-identical and costs one lookup per sample.
+// The adjustment of one exam for fixed settings, applied to the normalised
+// sample or, with a window, to the windowed one. Integer samples with at
+// most 65536 distinct stored values go through a table built with the same
+// double formula, so the result is bit-identical and costs one lookup per
+// sample.
 class ajuste_8_bits {
 public:
-    ajuste_8_bits(const pixels_normalizados& pixels, double brilho, double contraste);
+    ajuste_8_bits(const pixels_normalizados& pixels, double brilho, double contraste,
+                  std::optional<janela_exibicao> janela = std::nullopt);
 
     // Writes rectangle r of the first frame (pixel coordinates) to destino:
     // rows `passo` bytes apart, canais() samples per pixel, interleaved.
@@ -32,9 +37,17 @@ public:
     bool usa_tabela() const { return !tabela_.empty(); }
 
 private:
+    // What brightness and contrast act on: the normalised or windowed value.
+    double exibido(double armazenado) const
+    {
+        return janela_ ? janela_->aplicar(armazenado)
+                       : normalizar_amostra(armazenado, pixels_.minimo(), pixels_.maximo());
+    }
+
     const pixels_normalizados& pixels_;
     double brilho_;
     double contraste_;
+    std::optional<janela_exibicao> janela_;
     std::int64_t menor_valor_ = 0;     // stored value at tabela_[0]
     std::vector<std::uint8_t> tabela_;
 };

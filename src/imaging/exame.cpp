@@ -36,6 +36,22 @@ bool ler_decimal(std::string_view texto, double& saida)
 
 } // namespace
 
+std::vector<double> conjunto_exame::numeros(std::string_view palavra_chave) const
+{
+    const auto it = elementos_.find(palavra_chave);
+    if (it == elementos_.end()) return {};
+    std::vector<double> saida;
+    std::string_view resto = it->second;
+    for (;;) {
+        const auto barra = resto.find('\\');
+        double v = 0;
+        if (!ler_decimal(resto.substr(0, barra), v)) return {};
+        saida.push_back(v);
+        if (barra == std::string_view::npos) return saida;
+        resto.remove_prefix(barra + 1);
+    }
+}
+
 std::pair<double, double> espacamento_pixel(const conjunto_exame& ds)
 {
     const std::string texto = ds.valor("PixelSpacing", "");

@@ -24,6 +24,9 @@ public:
     bool contem(std::string_view palavra_chave) const;
     // The element's text, or `padrao` when the element is missing.
     std::string valor(std::string_view palavra_chave, std::string_view padrao) const;
+    // Every value of a decimal or integer string element (DS, IS), or none
+    // when the element is missing or one of its values is not a finite number.
+    std::vector<double> numeros(std::string_view palavra_chave) const;
     const std::map<std::string, std::string, std::less<>>& elementos() const { return elementos_; }
 
 private:

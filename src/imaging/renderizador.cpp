@@ -56,16 +56,17 @@ struct renderizador::estado {
     mutable std::size_t tabelas_calculadas = 0;
     mutable double brilho = 0;                          // what the caches below were made with
     mutable double contraste = 1;
+    mutable std::optional<janela_exibicao> janela;
     mutable int vezes_nitidez = 0;
-    mutable std::optional<ajuste_8_bits> ajuste;        // per (brilho, contraste)
-    mutable std::optional<imagem_em_blocos> ajustada;   // per (brilho, contraste)
-    mutable std::optional<imagem_em_blocos> nitida;     // per (brilho, contraste, vezes_nitidez)
+    mutable std::optional<ajuste_8_bits> ajuste;        // per (brilho, contraste, janela)
+    mutable std::optional<imagem_em_blocos> ajustada;   // per (brilho, contraste, janela)
+    mutable std::optional<imagem_em_blocos> nitida;     // per (brilho, contraste, janela, vezes_nitidez)
 
     void usar_ajustes(const pedido_render& pedido) const
     {
         // The slider ends at 5; the clamp only keeps the int conversion defined.
         const int vezes = int(std::clamp(pedido.nitidez, 0.0, 1000.0));
-        if (pedido.brilho != brilho || pedido.contraste != contraste) {
+        if (pedido.brilho != brilho || pedido.contraste != contraste || pedido.janela != janela) {
             ajuste.reset();
             if (ajustada) ajustada->invalidar();
             if (nitida) nitida->invalidar();
@@ -73,6 +74,7 @@ struct renderizador::estado {
         if (vezes != vezes_nitidez && nitida) nitida->invalidar();
         brilho = pedido.brilho;
         contraste = pedido.contraste;
+        janela = pedido.janela;
         vezes_nitidez = vezes;
     }
 
@@ -86,7 +88,7 @@ struct renderizador::estado {
     // The stage the resampling reads, valid at least over `fonte`.
     vista_fonte preparar(const retangulo& fonte) const
     {
-        if (!ajuste) ajuste.emplace(*pixels, brilho, contraste);
+        if (!ajuste) ajuste.emplace(*pixels, brilho, contraste, janela);
         if (!ajustada) ajustada.emplace(largura, altura, canais, bloco_ajustado);
         const auto ajustar = [this](const retangulo& b, std::uint8_t* destino, std::size_t passo) {
             ajuste->aplicar(b, destino, passo);

@@ -5,10 +5,12 @@
 // full output, so the viewer computes only what is visible.
 
 #include "imagem8.h"
+#include "janela.h"
 #include "normalizacao.h"
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace mirevo {
 
@@ -20,6 +22,7 @@ struct pedido_render {
     double nitidez = 0;  // the sharpen filter is applied int(nitidez) times
     int largura = 0;     // the full size of the resampled (zoomed) image
     int altura = 0;
+    std::optional<janela_exibicao> janela = std::nullopt;  // none: the normalised (min-max) picture
     bool operator==(const pedido_render&) const = default;
 };
 

@@ -12,8 +12,9 @@ namespace {
 
 const char* const uso =
     "uso: mirevo_render ARQUIVO [--tela LxA] [--zoom Z] [--brilho B] [--contraste C] [--nitidez N] "
-    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q]\n"
-    "  --quadro Q  lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)";
+    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q] [--janela J]\n"
+    "  --quadro Q  lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)\n"
+    "  --janela J  arquivo (a janela do arquivo), C,L (centro e largura) ou cerebro, partes_moles, pulmao, osso, mediastino";
 
 [[noreturn]] void recusar(const std::string& motivo)
 {
@@ -83,7 +84,12 @@ opcoes interpretar_opcoes(int argc, char** argv)
             const auto r = inteiros(v, ',', 4, a);
             if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0) recusar("recorte inválido");
             op.recorte = retangulo{r[0], r[1], r[2], r[3]};
-        } else if (a == "--saida") op.saida = v;
+        } else if (a == "--janela") {
+            const auto virgula = v.find(',');
+            if (virgula == std::string_view::npos) op.janela = v;
+            else op.janela_centro_largura = {numero<double>(v.substr(0, virgula), a), numero<double>(v.substr(virgula + 1), a)};
+        }
+        else if (a == "--saida") op.saida = v;
         else if (a == "--repetir") {
             op.repetir = numero<int>(v, a);
             if (op.repetir < 1) recusar("--repetir precisa ser ao menos 1");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace mirevo_render {
 
@@ -20,6 +21,10 @@ struct opcoes {
     double brilho = 0.0;
     double contraste = 1.0;
     double nitidez = 0.0;
+    // --janela: an entry of the display selector (arquivo, pulmao, ...), or
+    // a centre and width on the exam's values; neither: the default picture.
+    std::string janela;
+    std::optional<std::pair<double, double>> janela_centro_largura;
     std::optional<retangulo> recorte;  // in the rendered image's pixels
     std::string saida;                 // PNG of the render (or of the cut)
     int repetir = 1;

@@ -1,0 +1,52 @@
+#pragma once
+// Clinical display, beside the default min-max picture: stored values go
+// through the modality rescale (Hounsfield units for CT), then a window,
+// DICOM's linear VOI function, onto 0..255, and MONOCHROME1 is inverted
+// so that bone is white. The result takes the normalised sample's place,
+// so brightness, contrast and sharpness work on it unchanged.
+
+#include "exame.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirevo {
+
+struct janela_exibicao {
+    double inclinacao = 1;  // Rescale Slope
+    double intercepto = 0;  // Rescale Intercept
+    double centro = 0;
+    double largura = 1;
+    bool inverter = false;  // MONOCHROME1
+
+    double valor_modalidade(double armazenado) const { return armazenado * inclinacao + intercepto; }
+    // The displayed value, in [0, 255], of a stored sample.
+    double aplicar(double armazenado) const;
+    bool operator==(const janela_exibicao&) const = default;
+};
+
+// DICOM's linear VOI function onto [0, 255]: values up to the window's
+// lower edge are 0, values beyond its upper edge 255. A width below 1 is
+// taken as 1.
+double janela_linear(double x, double centro, double largura);
+
+// The window (centro, largura) on this exam's values: its rescale, and
+// inverted if it is MONOCHROME1.
+janela_exibicao janela_do_exame(const conjunto_exame& ds, double centro, double largura);
+
+// One entry of the display selector.
+struct opcao_exibicao {
+    std::string chave;  // for the command line: padrao, arquivo (arquivo2, ...), cerebro, pulmao, ...
+    std::string nome;
+    std::optional<janela_exibicao> janela;  // none: the default min-max picture
+    bool habilitada = true;
+};
+
+// The default first, then the file's windows (each named by its
+// explanation when there are several), then the CT presets. An entry the
+// file cannot use is listed disabled: the file's window without Window
+// Center/Width, the presets unless the file is a CT with a known rescale.
+std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds);
+
+} // namespace mirevo
