@@ -1,6 +1,7 @@
 #include "janela.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace mirevo {
@@ -36,6 +37,27 @@ std::vector<std::string> valores_texto(const conjunto_exame& ds, std::string_vie
     return saida;
 }
 
+// The LUT Descriptor gives the number of entries (0 for 65536), the first
+// mapped value and the bits per entry. The first mapped value is signed
+// when the values it maps can be negative, whatever its VR said.
+std::shared_ptr<const lut_voi> lut_do_exame(const conjunto_exame& ds)
+{
+    const std::vector<double> descritor = ds.numeros("VOILUTSequence.LUTDescriptor");
+    const std::vector<double> dados = ds.numeros("VOILUTSequence.LUTData");
+    if (descritor.size() != 3 || dados.empty()) return nullptr;
+    const std::size_t declaradas = descritor[0] == 0 ? 65536 : std::size_t(descritor[0]);
+    if (dados.size() < declaradas) return nullptr;
+    auto lut = std::make_shared<lut_voi>();
+    lut->primeiro = descritor[1];
+    const std::vector<double> intercepto = ds.numeros("RescaleIntercept");
+    const bool negativos = ds.valor("PixelRepresentation", "0") == "1" || (!intercepto.empty() && intercepto[0] < 0);
+    if (negativos && lut->primeiro > 32767) lut->primeiro -= 65536;
+    lut->bits = int(descritor[2]);
+    lut->entradas.reserve(declaradas);
+    for (std::size_t i = 0; i < declaradas; ++i) lut->entradas.push_back(std::uint16_t(std::clamp(dados[i], 0.0, 65535.0)));
+    return lut;
+}
+
 } // namespace
 
 double janela_linear(double x, double centro, double largura)
@@ -47,9 +69,18 @@ double janela_linear(double x, double centro, double largura)
     return std::clamp(((x - base) / (w - 1) + 0.5) * 255.0, 0.0, 255.0);
 }
 
+double aplicar_lut(const lut_voi& lut, double x)
+{
+    if (lut.entradas.empty() || std::isnan(x)) return 0;
+    const double indice = std::clamp(std::floor(x - lut.primeiro), 0.0, double(lut.entradas.size() - 1));
+    const double maximo = double((std::uint32_t(1) << std::clamp(lut.bits, 1, 16)) - 1);
+    return std::min(lut.entradas[std::size_t(indice)] / maximo, 1.0) * 255.0;
+}
+
 double janela_exibicao::aplicar(double armazenado) const
 {
-    const double y = janela_linear(valor_modalidade(armazenado), centro, largura);
+    const double x = valor_modalidade(armazenado);
+    const double y = lut ? aplicar_lut(*lut, x) : janela_linear(x, centro, largura);
     return inverter ? 255.0 - y : y;
 }
 
@@ -80,7 +111,16 @@ std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds)
         if (i > 0) chave.append(std::to_string(i + 1));
         opcoes.push_back({std::move(chave), std::move(nome), janela_do_exame(ds, centros[i], larguras[i]), true});
     }
-    if (janelas == 0) opcoes.push_back({"arquivo", "Janela do arquivo", std::nullopt, false});
+    if (auto lut = lut_do_exame(ds)) {
+        janela_exibicao j = janela_do_exame(ds, 0, 1);
+        j.lut = std::move(lut);
+        const std::string explicacao = ds.valor("VOILUTSequence.LUTExplanation", "");
+        std::string nome = "Janela do arquivo";
+        if (janelas > 0) nome.append(": ").append(explicacao.empty() ? "LUT" : explicacao);
+        opcoes.push_back({janelas == 0 ? "arquivo" : "arquivo_lut", std::move(nome), std::move(j), true});
+    } else if (janelas == 0) {
+        opcoes.push_back({"arquivo", "Janela do arquivo", std::nullopt, false});
+    }
 
     const bool tomografia = ds.valor("Modality", "") == "CT" && ds.numeros("RescaleSlope").size() == 1
                          && ds.numeros("RescaleIntercept").size() == 1;

@@ -7,11 +7,21 @@
 
 #include "exame.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mirevo {
+
+// A VOI LUT: entry k holds the output for modality value primeiro + k;
+// values before the first entry take it, values past the last take that.
+struct lut_voi {
+    double primeiro = 0;
+    int bits = 16;  // output bits of each entry
+    std::vector<std::uint16_t> entradas;
+};
 
 struct janela_exibicao {
     double inclinacao = 1;  // Rescale Slope
@@ -19,12 +29,16 @@ struct janela_exibicao {
     double centro = 0;
     double largura = 1;
     bool inverter = false;  // MONOCHROME1
+    std::shared_ptr<const lut_voi> lut = nullptr;  // when set, it replaces the centre and width
 
     double valor_modalidade(double armazenado) const { return armazenado * inclinacao + intercepto; }
     // The displayed value, in [0, 255], of a stored sample.
     double aplicar(double armazenado) const;
     bool operator==(const janela_exibicao&) const = default;
 };
+
+// The entry of the LUT for a modality value, scaled to [0, 255].
+double aplicar_lut(const lut_voi& lut, double x);
 
 // DICOM's linear VOI function onto [0, 255]: values up to the window's
 // lower edge are 0, values beyond its upper edge 255. A width below 1 is
@@ -44,9 +58,10 @@ struct opcao_exibicao {
 };
 
 // The default first, then the file's windows (each named by its
-// explanation when there are several), then the CT presets. An entry the
-// file cannot use is listed disabled: the file's window without Window
-// Center/Width, the presets unless the file is a CT with a known rescale.
+// explanation when there are several) and its VOI LUT, then the CT
+// presets. An entry the file cannot use is listed disabled: the file's
+// window without Window Center/Width or a VOI LUT, the presets unless the
+// file is a CT with a known rescale.
 std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds);
 
 } // namespace mirevo

@@ -6,6 +6,9 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dctag.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcsequen.h>
 
 #include <charconv>
 #include <cstdint>
@@ -113,6 +116,26 @@ bool texto_binario(DcmElement& e, DcmEVR vr, std::string& saida)
     }
 }
 
+// The display window a file may give as a table instead of a centre and
+// width; only the first is offered, as for windows.
+void ler_lut_voi(DcmDataset& ds, const conjunto_caracteres& conjunto, conjunto_exame& saida)
+{
+    DcmItem* item = nullptr;
+    if (ds.findAndGetSequenceItem(DCM_VOILUTSequence, item, 0).bad() || item == nullptr) return;
+    DcmElement* descritor = nullptr;
+    DcmElement* dados = nullptr;
+    if (item->findAndGetElement(DCM_LUTDescriptor, descritor).bad() || item->findAndGetElement(DCM_LUTData, dados).bad())
+        return;
+    const std::string texto_descritor = numeros<Uint16>(*descritor, &DcmElement::getUint16Array);
+    const std::string texto_dados = numeros<Uint16>(*dados, &DcmElement::getUint16Array);
+    if (texto_descritor.empty() || texto_dados.empty() || texto_dados.size() > limites_protocolo{}.max_valor) return;
+    saida.definir("VOILUTSequence.LUTDescriptor", texto_descritor);
+    saida.definir("VOILUTSequence.LUTData", texto_dados);
+    const char* explicacao = nullptr;
+    if (item->findAndGetString(DCM_LUTExplanation, explicacao).good() && explicacao != nullptr)
+        saida.definir("VOILUTSequence.LUTExplanation", aparar_valores(conjunto.para_utf8(explicacao), EVR_LO));
+}
+
 } // namespace
 
 conjunto_exame ler_elementos(DcmDataset& ds, const conjunto_caracteres& conjunto)
@@ -144,6 +167,7 @@ conjunto_exame ler_elementos(DcmDataset& ds, const conjunto_caracteres& conjunto
         }
         if (valor.size() <= maximo_valor) saida.definir(palavra, std::move(valor));
     }
+    ler_lut_voi(ds, conjunto, saida);
     return saida;
 }
 

@@ -112,6 +112,66 @@ INSTANTIATE_TEST_SUITE_P(
         caso_opcoes{"janela_ilegivel", {{"WindowCenter", "abc"}, {"WindowWidth", "400"}}, {"Padrão (mín–máx)"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+TEST(lut_voi, entradas_nas_pontas_e_no_meio)
+{
+    const lut_voi lut{100, 12, {0, 1000, 3000, 4095}};
+    EXPECT_DOUBLE_EQ(aplicar_lut(lut, -5000), 0);
+    EXPECT_DOUBLE_EQ(aplicar_lut(lut, 100), 0);
+    EXPECT_DOUBLE_EQ(aplicar_lut(lut, 101.7), 1000 / 4095.0 * 255);
+    EXPECT_DOUBLE_EQ(aplicar_lut(lut, 103), 255);
+    EXPECT_DOUBLE_EQ(aplicar_lut(lut, 1e9), 255);
+    EXPECT_DOUBLE_EQ(aplicar_lut(lut, std::nan("")), 0);
+}
+
+struct caso_lut_arquivo {
+    const char* nome;
+    std::vector<std::pair<std::string, std::string>> elementos;
+    std::string nome_da_opcao;  // empty: no entry uses a LUT
+    double primeiro;
+};
+
+class lut_do_arquivo : public testing::TestWithParam<caso_lut_arquivo> {};
+
+TEST_P(lut_do_arquivo, oferecida_como_janela_do_arquivo)
+{
+    conjunto_exame ds;
+    for (const auto& [chave, valor] : GetParam().elementos) ds.definir(chave, valor);
+    const auto opcoes = opcoes_exibicao(ds);
+    const opcao_exibicao* com_lut = nullptr;
+    for (const auto& o : opcoes)
+        if (o.janela && o.janela->lut) com_lut = &o;
+    if (GetParam().nome_da_opcao.empty()) {
+        EXPECT_EQ(com_lut, nullptr);
+        return;
+    }
+    ASSERT_NE(com_lut, nullptr);
+    EXPECT_EQ(com_lut->nome, GetParam().nome_da_opcao);
+    EXPECT_TRUE(com_lut->habilitada);
+    EXPECT_EQ(com_lut->janela->lut->primeiro, GetParam().primeiro);
+    EXPECT_EQ(com_lut->janela->lut->entradas.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, lut_do_arquivo,
+    testing::Values(
+        caso_lut_arquivo{"so_a_lut",
+                         {{"VOILUTSequence.LUTDescriptor", "3\\10\\8"}, {"VOILUTSequence.LUTData", "0\\128\\255"}},
+                         "Janela do arquivo", 10},
+        caso_lut_arquivo{"lut_e_janela",
+                         {{"WindowCenter", "40"}, {"WindowWidth", "400"},
+                          {"VOILUTSequence.LUTDescriptor", "3\\10\\8"}, {"VOILUTSequence.LUTData", "0\\128\\255"},
+                          {"VOILUTSequence.LUTExplanation", "OSSO"}},
+                         "Janela do arquivo: OSSO", 10},
+        // -1024 stored as an unsigned 16-bit number.
+        caso_lut_arquivo{"primeiro_negativo",
+                         {{"RescaleIntercept", "-1024"}, {"VOILUTSequence.LUTDescriptor", "3\\64512\\8"},
+                          {"VOILUTSequence.LUTData", "0\\128\\255"}},
+                         "Janela do arquivo", -1024},
+        caso_lut_arquivo{"dados_curtos",
+                         {{"VOILUTSequence.LUTDescriptor", "4\\10\\8"}, {"VOILUTSequence.LUTData", "0\\128\\255"}},
+                         "", 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // The windowed value replaces the normalised one; brightness and contrast
 // then act on it, in the table path (integers) and the direct one (floats).
 TEST(janela_exibicao, substitui_a_normalizacao_no_ajuste)

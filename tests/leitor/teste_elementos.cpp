@@ -2,8 +2,13 @@
 // text without DICOM padding, every value kept.
 #include "arquivo_temporario.h"
 #include "decodificador.h"
+#include "elementos.h"
 #include "fixtures_dicom.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcitem.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +96,29 @@ TEST(elementos_do_exame, omitem_pixels_privados_e_ausentes)
     EXPECT_FALSE(exame.ds.contem("TransferSyntaxUID"));
     EXPECT_EQ(exame.ds.valor("PatientWeight", "N/A"), "N/A");
     for (const auto& [palavra, valor] : exame.ds.elementos()) EXPECT_FALSE(palavra.empty());
+}
+
+// The first VOI LUT of the sequence travels flattened; the others, and
+// sequences in general, do not.
+TEST(elementos_do_exame, primeira_lut_voi_achatada)
+{
+    DcmDataset ds;
+    ds.putAndInsertString(DCM_Modality, "CR");
+    for (const char* explicacao : {"NORMAL", "DURA"}) {
+        auto* item = new DcmItem;
+        const Uint16 descritor[] = {4, 100, 12};
+        const Uint16 dados[] = {0, 1000, 3000, 4095};
+        item->putAndInsertUint16Array(DCM_LUTDescriptor, descritor, 3);
+        item->putAndInsertUint16Array(DCM_LUTData, dados, 4);
+        item->putAndInsertString(DCM_LUTExplanation, explicacao);
+        ds.insertSequenceItem(DCM_VOILUTSequence, item);
+    }
+    const mirevo::conjunto_exame lido = mirevo::ler_elementos(ds, mirevo::conjunto_caracteres(""));
+    EXPECT_EQ(lido.valor("VOILUTSequence.LUTDescriptor", ""), "4\\100\\12");
+    EXPECT_EQ(lido.valor("VOILUTSequence.LUTData", ""), "0\\1000\\3000\\4095");
+    EXPECT_EQ(lido.valor("VOILUTSequence.LUTExplanation", ""), "NORMAL");
+    EXPECT_FALSE(lido.contem("VOILUTSequence"));
+    EXPECT_EQ(lido.valor("Modality", ""), "CR");
 }
 
 } // namespace
