@@ -1,0 +1,158 @@
+// Files dropped on the main window, as synthetic drag-and-drop events: one
+// file loads, a folder opens the exam browser, of two files the first loads,
+// and a remote URL is refused with nothing changed. Drops on the canvas and
+// on the summary box are the window's too.
+
+#include "apoio.h"
+#include "arrastar_soltar.h"
+#include "dicom_open_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+dicom_open_window* navegador_aberto()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<dicom_open_window*>(w); n && n->isVisible())
+            return n;
+    return nullptr;
+}
+
+QWidget* alvo(visualizador::mirevo& j, const QString& nome)
+{
+    if (nome == "tela") return j.canvas->viewport();
+    if (nome == "resumo") return j.txt_metadados->viewport();
+    return &j;
+}
+
+// Enter then drop, as a drag from a file manager ends; whether each was
+// accepted.
+std::pair<bool, bool> soltar(QWidget* destino, const QList<QUrl>& urls)
+{
+    QMimeData dados;
+    dados.setUrls(urls);
+    const QPointF ponto(destino->width() / 2, destino->height() / 2);
+    QDragEnterEvent entrada(ponto.toPoint(), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(destino, &entrada);
+    QDropEvent soltura(ponto, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    soltura.setAccepted(false);
+    QCoreApplication::sendEvent(destino, &soltura);
+    return {entrada.isAccepted(), soltura.isAccepted()};
+}
+
+} // namespace
+
+class teste_arrastar_soltar : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pasta;
+    QString inicial, primeiro, segundo, subpasta;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(pasta.isValid());
+        auto a = apoio::cinza(200, 200);
+        a.elementos.emplace_back("PatientName", "INICIAL");
+        inicial = apoio::escrever(pasta, "inicial.dcm", a);
+        a.elementos.back().second = "PRIMEIRO";
+        primeiro = apoio::escrever(pasta, "primeiro çã.dcm", a);
+        a.elementos.back().second = "SEGUNDO";
+        segundo = apoio::escrever(pasta, "segundo.dcm", a);
+        QVERIFY(QDir(pasta.path()).mkdir("exames"));
+        subpasta = pasta.filePath("exames");
+        apoio::escrever(pasta, "exames/dentro.dcm", a);
+    }
+
+    void soltura_data()
+    {
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<QList<QUrl>>("urls");
+        // "carrega:<PatientName>", "navegador" or "nada".
+        QTest::addColumn<QString>("efeito");
+
+        const QUrl url_primeiro = QUrl::fromLocalFile(primeiro);
+        const QUrl url_segundo = QUrl::fromLocalFile(segundo);
+        const QUrl remoto(QStringLiteral("https://exemplo.invalid/exame.dcm"));
+        for (const char* d : {"janela", "tela", "resumo"}) {
+            const QString sufixo = QString(d == QLatin1String("resumo") ? "_no_" : "_na_") + d;
+            QTest::newRow(qPrintable("arquivo" + sufixo)) << d << QList<QUrl>{url_primeiro}
+                                                          << "carrega:PRIMEIRO";
+            QTest::newRow(qPrintable("pasta" + sufixo)) << d << QList<QUrl>{QUrl::fromLocalFile(subpasta)}
+                                                        << "navegador";
+            QTest::newRow(qPrintable("dois_arquivos" + sufixo))
+                << d << QList<QUrl>{url_segundo, url_primeiro} << "carrega:SEGUNDO";
+            QTest::newRow(qPrintable("remoto" + sufixo)) << d << QList<QUrl>{remoto} << "nada";
+            QTest::newRow(qPrintable("remoto_antes_de_local" + sufixo))
+                << d << QList<QUrl>{remoto, url_primeiro} << "nada";
+        }
+        QTest::newRow("arquivo_de_outra_maquina")
+            << "janela" << QList<QUrl>{QUrl(QStringLiteral("file://servidor/exames/a.dcm"))} << "nada";
+    }
+
+    void soltura()
+    {
+        QFETCH(QString, destino);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, efeito);
+
+        apoio::dialogos_gravados dialogos;
+        auto j = apoio::janela_pronta();
+        QVERIFY(j);
+        QVERIFY(apoio::carregar(*j, inicial));
+        const apoio::retrato antes = apoio::retrato::de(*j);
+        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+
+        const auto [entrada_aceita, soltura_aceita] = soltar(alvo(*j, destino), urls);
+        QCOMPARE(entrada_aceita, efeito != "nada");
+        QCOMPARE(soltura_aceita, efeito != "nada");
+
+        if (efeito.startsWith("carrega:")) {
+            QVERIFY(terminadas.wait(60000));
+            QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
+            QCOMPARE(QString::fromStdString(j->ds->valor("PatientName", "")), efeito.mid(8));
+            QCOMPARE(j->caminho_exame, QFile::encodeName(urls.first().toLocalFile()).toStdString());
+            QVERIFY(!navegador_aberto());
+        } else if (efeito == "navegador") {
+            QTRY_VERIFY(navegador_aberto());
+            dicom_open_window* navegador = navegador_aberto();
+            QCOMPARE(navegador->parentWidget(), j.get());
+            const auto rotulos = navegador->findChildren<QLabel*>();
+            QVERIFY(std::any_of(rotulos.begin(), rotulos.end(),
+                                [](QLabel* l) { return l->text() == "Pasta: exames"; }));
+            navegador->close();
+            QTRY_VERIFY(!navegador_aberto());
+            QCOMPARE(terminadas.count(), 0);
+            QVERIFY(apoio::retrato::de(*j) == antes);
+        } else {
+            // Long enough for a deferred action to have run.
+            QTest::qWait(200);
+            QCOMPARE(terminadas.count(), 0);
+            QVERIFY(!navegador_aberto());
+            QVERIFY(dialogos.erros.isEmpty());
+            QVERIFY(apoio::retrato::de(*j) == antes);
+            QCOMPARE(j->caminho_exame, apoio::em_bytes(inicial));
+        }
+    }
+
+    // A name that is not valid UTF-8 reaches the load as its own bytes.
+    void bytes_do_nome_preservados()
+    {
+        const QByteArray nome = QFile::encodeName(pasta.path()) + "/ex\xe7\xe3o.dcm";
+        mirevo::testes::escrever_dicom(nome.toStdString(), apoio::cinza(200, 200));
+        const QUrl url(QStringLiteral("file://") +
+                       QString::fromLatin1(nome.toPercentEncoding("/")));
+        const auto pedido = visualizador::interpretar_soltura({url});
+        QCOMPARE(int(pedido.o_que), int(visualizador::pedido_soltura::acao::carregar));
+        QCOMPARE(pedido.caminho, nome.toStdString());
+    }
+};
+
+QTEST_MAIN(teste_arrastar_soltar)
+#include "teste_arrastar_soltar.moc"
