@@ -55,7 +55,7 @@ QPixmap desenhar(int lado)
 QIcon icone_mirevo()
 {
     QIcon icone;
-    for (int lado : {16, 24, 32, 48, 64, 128, 256})
+    for (int lado : {16, 24, 32, 48, 64, 128})
         icone.addPixmap(desenhar(lado));
     return icone;
 }
