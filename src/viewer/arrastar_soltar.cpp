@@ -47,7 +47,8 @@ public:
         if (!soltura->mimeData()->hasUrls())
             return false;
         const QList<QUrl> urls = soltura->mimeData()->urls();
-        if (!caminho_local(urls.value(0))) {
+        // While the exam browser is open it holds the input, drops included.
+        if (QApplication::activeModalWidget() || !caminho_local(urls.value(0))) {
             soltura->ignore();
             return true;
         }

@@ -141,6 +141,28 @@ private slots:
         }
     }
 
+    // The open browser holds the input: a drop on the window behind it does
+    // nothing, neither a load nor a second browser.
+    void soltura_com_navegador_aberto()
+    {
+        apoio::dialogos_gravados dialogos;
+        auto j = apoio::janela_pronta();
+        QVERIFY(j);
+        QVERIFY(soltar(j.get(), {QUrl::fromLocalFile(subpasta)}).second);
+        QTRY_VERIFY(navegador_aberto());
+        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        for (const QString& url : {primeiro, subpasta})
+            QCOMPARE(soltar(j->canvas->viewport(), {QUrl::fromLocalFile(url)}),
+                     std::make_pair(false, false));
+        QTest::qWait(200);
+        QCOMPARE(terminadas.count(), 0);
+        int navegadores = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            navegadores += qobject_cast<dicom_open_window*>(w) != nullptr;
+        QCOMPARE(navegadores, 1);
+        navegador_aberto()->close();
+    }
+
     // A name that is not valid UTF-8 reaches the load as its own bytes.
     void bytes_do_nome_preservados()
     {

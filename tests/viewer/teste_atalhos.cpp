@@ -137,19 +137,25 @@ private slots:
     void acordes_data()
     {
         QTest::addColumn<int>("tecla");
-        QTest::addColumn<double>("zoom");        // after two wheel steps in (1.4)
-        QTest::addColumn<bool>("reseta");  // the adjustments too
-        QTest::newRow("ctrl_mais") << int(Qt::Key_Plus) << 1.6 << false;
-        QTest::newRow("ctrl_igual") << int(Qt::Key_Equal) << 1.6 << false;
-        QTest::newRow("ctrl_menos") << int(Qt::Key_Minus) << 1.2 << false;
-        QTest::newRow("ctrl_zero") << int(Qt::Key_0) << 1.0 << true;
+        QTest::addColumn<bool>("numerico");  // from the keypad
+        QTest::addColumn<double>("zoom");    // after two wheel steps in (1.4)
+        QTest::addColumn<bool>("reseta");    // the adjustments too
+        QTest::newRow("ctrl_mais") << int(Qt::Key_Plus) << false << 1.6 << false;
+        QTest::newRow("ctrl_mais_numerico") << int(Qt::Key_Plus) << true << 1.6 << false;
+        QTest::newRow("ctrl_igual") << int(Qt::Key_Equal) << false << 1.6 << false;
+        QTest::newRow("ctrl_menos") << int(Qt::Key_Minus) << false << 1.2 << false;
+        QTest::newRow("ctrl_menos_numerico") << int(Qt::Key_Minus) << true << 1.2 << false;
+        QTest::newRow("ctrl_zero") << int(Qt::Key_0) << false << 1.0 << true;
     }
 
     void acordes()
     {
         QFETCH(int, tecla);
+        QFETCH(bool, numerico);
         QFETCH(double, zoom);
         QFETCH(bool, reseta);
+        const Qt::KeyboardModifiers modificadores =
+            Qt::ControlModifier | (numerico ? Qt::KeypadModifier : Qt::NoModifier);
         apoio::dialogos_gravados dialogos;
         auto j = apoio::janela_pronta();
         QVERIFY(j);
@@ -157,7 +163,7 @@ private slots:
         // Before the first load they change nothing, like the wheel.
         j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
         const apoio::retrato vazio = apoio::retrato::de(*j);
-        QTest::keyClick(j.get(), Qt::Key(tecla), Qt::ControlModifier);
+        QTest::keyClick(j.get(), Qt::Key(tecla), modificadores);
         QVERIFY(apoio::retrato::de(*j) == vazio);
 
         QVERIFY(apoio::carregar(*j, QFile::decodeName(QByteArray::fromStdString(caminho(0)))));
@@ -166,7 +172,7 @@ private slots:
         j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
         const double movido = j->vista().brilho();
         QVERIFY(movido != 0);
-        QTest::keyClick(j.get(), Qt::Key(tecla), Qt::ControlModifier);
+        QTest::keyClick(j.get(), Qt::Key(tecla), modificadores);
         QVERIFY(qFuzzyCompare(j->vista().zoom(), zoom));
         QVERIFY(qFuzzyCompare(j->slider_zoom->valor(), zoom));
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: %1%").arg(int(zoom * 100 + 0.5)));
