@@ -3,11 +3,15 @@
 `mirevo ARQUIVO` (the form the desktop entry's Exec line gives a file
 manager) in a private X server, judged by the screen: the exam must be on
 show without any other step, under the window class and icon the desktop
-entry names; Ctrl+Q then ends the program."""
+entry names; Ctrl+Q then ends the program. Last, where GIO's `gio` tool is
+installed, the way a file manager opens a double-clicked file: the desktop
+entry as the default application for application/dicom, and a file with
+no extension, known by its content."""
 
 import argparse
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -107,6 +111,15 @@ class teste:
         programa = self.x.iniciar_programa([self.args.mirevo, relativo])
         janela = self.x.esperar_janela(TITULO)
         esperar(self.exame_na_tela, 90, "o exame do argumento no canvas", intervalo=0.5)
+        self.classe_e_icone(janela)
+        self.x.ativar(janela)
+        self.x.xdotool("key", "ctrl+q")
+        codigo = programa.wait(timeout=30)
+        if codigo != 0:
+            raise falha("Ctrl+Q terminou com o código %d" % codigo)
+        self.x.esperar_sumir(TITULO)
+
+    def classe_e_icone(self, janela):
 
         classe = re.findall(r'"([^"]*)"', self.x.comando(["xprop", "-id", janela, "WM_CLASS"]))
         with open(self.args.entrada, encoding="utf-8") as f:
@@ -118,11 +131,33 @@ class teste:
         if "Icon (32 x 32)" not in self.x.comando(["xprop", "-id", janela, "_NET_WM_ICON"]):
             raise falha("a janela não tem o ícone do programa")
 
+    def gerenciador_de_arquivos(self):
+        if shutil.which("gio") is None:
+            print("pulado: abrir pelo gerenciador de arquivos (falta o gio, pacote libglib2.0-bin)")
+            return False
+        dados = os.path.join(self.tmp, "dados")
+        os.makedirs(os.path.join(dados, "applications"))
+        shutil.copy(self.args.entrada, os.path.join(dados, "applications"))
+        configuracao = os.path.join(self.tmp, "config")
+        os.makedirs(configuracao, exist_ok=True)
+        with open(os.path.join(configuracao, "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\napplication/dicom=%s\n"
+                    % os.path.basename(self.args.entrada))
+        # The entry's Exec names the program; it is found on the PATH.
+        programas = os.path.join(self.tmp, "programas")
+        os.makedirs(programas)
+        os.symlink(os.path.abspath(self.args.mirevo), os.path.join(programas, "mirevo"))
+        sem_extensao = os.path.join(self.tmp, "exames ção", "IM0001")
+        shutil.copy(self.exame, sem_extensao)
+
+        self.x.iniciar_programa(["gio", "open", sem_extensao], XDG_DATA_HOME=dados,
+                                PATH=programas + os.pathsep + os.environ.get("PATH", ""))
+        janela = self.x.esperar_janela(TITULO)
+        esperar(self.exame_na_tela, 90, "o exame aberto pelo gio no canvas", intervalo=0.5)
         self.x.ativar(janela)
         self.x.xdotool("key", "ctrl+q")
-        codigo = programa.wait(timeout=30)
-        if codigo != 0:
-            raise falha("Ctrl+Q terminou com o código %d" % codigo)
+        self.x.esperar_sumir(TITULO)
+        return True
 
 
 def principal():
@@ -146,6 +181,7 @@ def principal():
             try:
                 opcoes_que_imprimem(argumentos.mirevo)
                 t.executar()
+                gerenciador = t.gerenciador_de_arquivos()
             except (falha, subprocess.SubprocessError, OSError, ValueError) as e:
                 signal.alarm(0)
                 print("FALHOU: %s" % e, file=sys.stderr)
@@ -154,7 +190,8 @@ def principal():
                     print("última captura: " + falha_png, file=sys.stderr)
                 return 1
             signal.alarm(0)
-    print("ok: opções, mirevo ARQUIVO, classe e ícone da janela, Ctrl+Q")
+    print("ok: opções, mirevo ARQUIVO, classe e ícone da janela, Ctrl+Q"
+          + (", duplo clique pelo gio" if gerenciador else ""))
     return 0
 
 
