@@ -24,6 +24,10 @@ from imagem_rgb import captura, diferenca_media, imagem_rgb  # noqa: E402
 from sessao_x import ALTURA_TELA, LARGURA_TELA, esperar, falha, sessao_x  # noqa: E402
 
 TITULO = "Mirevo - Versão 1.00"
+# No session bus: without this libdbus would start one through the X server
+# (dbus-launch), which would outlive the test and, under LeakSanitizer, leave
+# libdbus's autolaunch buffer as a leak at exit.
+SEM_BARRAMENTO = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
 TOLERANCIA_MEDIA = 2.0
 TEMPO_TOTAL = 300  # seconds; ctest's own limit is a little longer
 
@@ -108,7 +112,7 @@ class teste:
                         "--fotometrica", "RGB", "--bits", "8"], check=True, timeout=60)
 
         self.x.iniciar_servidor()
-        programa = self.x.iniciar_programa([self.args.mirevo, relativo])
+        programa = self.x.iniciar_programa([self.args.mirevo, relativo], **SEM_BARRAMENTO)
         janela = self.x.esperar_janela(TITULO)
         esperar(self.exame_na_tela, 90, "o exame do argumento no canvas", intervalo=0.5)
         self.classe_e_icone(janela)
@@ -151,7 +155,8 @@ class teste:
         shutil.copy(self.exame, sem_extensao)
 
         self.x.iniciar_programa(["gio", "open", sem_extensao], XDG_DATA_HOME=dados,
-                                PATH=programas + os.pathsep + os.environ.get("PATH", ""))
+                                PATH=programas + os.pathsep + os.environ.get("PATH", ""),
+                                **SEM_BARRAMENTO)
         janela = self.x.esperar_janela(TITULO)
         esperar(self.exame_na_tela, 90, "o exame aberto pelo gio no canvas", intervalo=0.5)
         self.x.ativar(janela)
