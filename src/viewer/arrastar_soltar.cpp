@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace visualizador {
@@ -47,12 +49,17 @@ public:
         if (!soltura->mimeData()->hasUrls())
             return false;
         const QList<QUrl> urls = soltura->mimeData()->urls();
-        // While the exam browser is open it holds the input, drops included.
-        if (QApplication::activeModalWidget() || !caminho_local(urls.value(0))) {
+        // The program only reads: it takes a copy or a link, never a move,
+        // which would tell the source to remove the file. While the exam
+        // browser is open it holds the input, drops included.
+        const Qt::DropActions acoes = soltura->possibleActions();
+        if (!(acoes & (Qt::CopyAction | Qt::LinkAction)) || QApplication::activeModalWidget() ||
+            !caminho_local(urls.value(0))) {
             soltura->ignore();
             return true;
         }
-        soltura->acceptProposedAction();
+        soltura->setDropAction(acoes & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+        soltura->accept();
         if (tipo == QEvent::Drop)
             executar(interpretar_soltura(urls));
         return true;

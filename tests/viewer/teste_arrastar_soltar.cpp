@@ -31,19 +31,26 @@ QWidget* alvo(visualizador::mirevo& j, const QString& nome)
     return &j;
 }
 
-// Enter then drop, as a drag from a file manager ends; whether each was
-// accepted.
-std::pair<bool, bool> soltar(QWidget* destino, const QList<QUrl>& urls)
+// Enter then drop, as a drag from a file manager ends, offering `acoes`;
+// whether each was accepted, and the action the drop was answered with.
+struct resposta_soltura {
+    bool entrada = false;
+    bool soltura = false;
+    Qt::DropAction acao = Qt::IgnoreAction;
+};
+
+resposta_soltura soltar(QWidget* destino, const QList<QUrl>& urls,
+                        Qt::DropActions acoes = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
 {
     QMimeData dados;
     dados.setUrls(urls);
     const QPointF ponto(destino->width() / 2, destino->height() / 2);
-    QDragEnterEvent entrada(ponto.toPoint(), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent entrada(ponto.toPoint(), acoes, &dados, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(destino, &entrada);
-    QDropEvent soltura(ponto, Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent soltura(ponto, acoes, &dados, Qt::LeftButton, Qt::NoModifier);
     soltura.setAccepted(false);
     QCoreApplication::sendEvent(destino, &soltura);
-    return {entrada.isAccepted(), soltura.isAccepted()};
+    return {entrada.isAccepted(), soltura.isAccepted(), soltura.dropAction()};
 }
 
 } // namespace
@@ -74,32 +81,41 @@ private slots:
     {
         QTest::addColumn<QString>("destino");
         QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<int>("acoes");  // what the source offers
         // "carrega:<PatientName>", "navegador" or "nada".
         QTest::addColumn<QString>("efeito");
 
         const QUrl url_primeiro = QUrl::fromLocalFile(primeiro);
         const QUrl url_segundo = QUrl::fromLocalFile(segundo);
         const QUrl remoto(QStringLiteral("https://exemplo.invalid/exame.dcm"));
+        const int todas = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         for (const char* d : {"janela", "tela", "resumo"}) {
             const QString sufixo = QString(d == QLatin1String("resumo") ? "_no_" : "_na_") + d;
-            QTest::newRow(qPrintable("arquivo" + sufixo)) << d << QList<QUrl>{url_primeiro}
+            QTest::newRow(qPrintable("arquivo" + sufixo)) << d << QList<QUrl>{url_primeiro} << todas
                                                           << "carrega:PRIMEIRO";
-            QTest::newRow(qPrintable("pasta" + sufixo)) << d << QList<QUrl>{QUrl::fromLocalFile(subpasta)}
-                                                        << "navegador";
+            QTest::newRow(qPrintable("pasta" + sufixo))
+                << d << QList<QUrl>{QUrl::fromLocalFile(subpasta)} << todas << "navegador";
             QTest::newRow(qPrintable("dois_arquivos" + sufixo))
-                << d << QList<QUrl>{url_segundo, url_primeiro} << "carrega:SEGUNDO";
-            QTest::newRow(qPrintable("remoto" + sufixo)) << d << QList<QUrl>{remoto} << "nada";
+                << d << QList<QUrl>{url_segundo, url_primeiro} << todas << "carrega:SEGUNDO";
+            QTest::newRow(qPrintable("remoto" + sufixo)) << d << QList<QUrl>{remoto} << todas << "nada";
             QTest::newRow(qPrintable("remoto_antes_de_local" + sufixo))
-                << d << QList<QUrl>{remoto, url_primeiro} << "nada";
+                << d << QList<QUrl>{remoto, url_primeiro} << todas << "nada";
         }
         QTest::newRow("arquivo_de_outra_maquina")
-            << "janela" << QList<QUrl>{QUrl(QStringLiteral("file://servidor/exames/a.dcm"))} << "nada";
+            << "janela" << QList<QUrl>{QUrl(QStringLiteral("file://servidor/exames/a.dcm"))} << todas
+            << "nada";
+        QTest::newRow("arquivo_como_atalho") << "janela" << QList<QUrl>{url_primeiro}
+                                             << int(Qt::LinkAction) << "carrega:PRIMEIRO";
+        // Taking a move would tell the source to remove the file.
+        QTest::newRow("arquivo_so_para_mover") << "janela" << QList<QUrl>{url_primeiro}
+                                               << int(Qt::MoveAction) << "nada";
     }
 
     void soltura()
     {
         QFETCH(QString, destino);
         QFETCH(QList<QUrl>, urls);
+        QFETCH(int, acoes);
         QFETCH(QString, efeito);
 
         apoio::dialogos_gravados dialogos;
@@ -109,9 +125,11 @@ private slots:
         const apoio::retrato antes = apoio::retrato::de(*j);
         QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
 
-        const auto [entrada_aceita, soltura_aceita] = soltar(alvo(*j, destino), urls);
-        QCOMPARE(entrada_aceita, efeito != "nada");
-        QCOMPARE(soltura_aceita, efeito != "nada");
+        const auto resposta = soltar(alvo(*j, destino), urls, Qt::DropActions(acoes));
+        QCOMPARE(resposta.entrada, efeito != "nada");
+        QCOMPARE(resposta.soltura, efeito != "nada");
+        if (resposta.soltura)
+            QCOMPARE(resposta.acao, acoes & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
 
         if (efeito.startsWith("carrega:")) {
             QVERIFY(terminadas.wait(60000));
@@ -148,12 +166,11 @@ private slots:
         apoio::dialogos_gravados dialogos;
         auto j = apoio::janela_pronta();
         QVERIFY(j);
-        QVERIFY(soltar(j.get(), {QUrl::fromLocalFile(subpasta)}).second);
+        QVERIFY(soltar(j.get(), {QUrl::fromLocalFile(subpasta)}).soltura);
         QTRY_VERIFY(navegador_aberto());
         QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
         for (const QString& url : {primeiro, subpasta})
-            QCOMPARE(soltar(j->canvas->viewport(), {QUrl::fromLocalFile(url)}),
-                     std::make_pair(false, false));
+            QVERIFY(!soltar(j->canvas->viewport(), {QUrl::fromLocalFile(url)}).entrada);
         QTest::qWait(200);
         QCOMPARE(terminadas.count(), 0);
         int navegadores = 0;
