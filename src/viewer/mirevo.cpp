@@ -2,6 +2,8 @@
 
 #include "mirevo.h"
 
+#include "arrastar_soltar.h"
+#include "atalhos.h"
 #include "dialogos.h"
 #include "dicom_open_window.h"
 #include "estilo_dica.h"
@@ -93,6 +95,9 @@ mirevo::mirevo(const std::string& leitor)
     atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     atalho_cancelar->setEnabled(false);
     connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
+
+    ligar_atalhos(*this);
+    aceitar_arquivos_soltos(*this);
 }
 
 mirevo::~mirevo()
@@ -244,12 +249,16 @@ void mirevo::ligar_canvas()
 void mirevo::abrir_arquivo()
 {
     const QString pasta = dialogos().escolher_pasta(this);
-    if (pasta.isEmpty())
-        return;
+    if (!pasta.isEmpty())
+        abrir_navegador(QFile::encodeName(pasta).toStdString());
+}
+
+void mirevo::abrir_navegador(const std::string& pasta)
+{
     // The dialog owns and deletes itself; the window keeps no reference. It
     // closes as soon as the user confirms; the load goes on in this window.
     new dicom_open_window(
-        this, QFile::encodeName(pasta).toStdString(),
+        this, pasta,
         [this](const std::string& caminho) { carregar_exame_direto(caminho); },
         leitor_carga->executavel());
 }

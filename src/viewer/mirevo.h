@@ -51,6 +51,9 @@ public:
     slider_continuo* criar_slider(const QString& texto, double de, double para, double padrao,
                                   void (::mirevo::vista::*definir)(double));
     void abrir_arquivo();
+    // The exam browser on `pasta` (the file system's bytes), as after the
+    // folder chooser.
+    void abrir_navegador(const std::string& pasta);
     void mostrar_doacao();
 
     // Returns at once. The exam is read in the background under the busy
@@ -68,6 +71,8 @@ public:
 
     void zoom_pelo_slider(double valor);
     void zoom_pelo_mouse(QWheelEvent* evento);
+    // One wheel step in (delta > 0) or out; nothing before the first load.
+    void zoom_por_passo(int delta);
     void iniciar_pan(QMouseEvent* evento);
     void executar_pan(QMouseEvent* evento);
 
@@ -83,6 +88,7 @@ public:
     std::optional<QPointF> ponto_inicio;     // canvas point where the ruler started
     std::optional<tela::id_item> linha_guia;
     std::optional<tela::id_item> imagem_tk;  // the image item on the canvas
+    std::string caminho_exame;               // the file on show, as its bytes
 
     QFrame* toolbar = nullptr;
     QPushButton* btn_atalho_abrir = nullptr;
@@ -102,6 +108,8 @@ signals:
     // A load ended: its exam is on show, its error was reported, or it was
     // cancelled. Not sent for a load overtaken by a newer one.
     void carga_terminada();
+    // A load put its exam on show (just before carga_terminada).
+    void exame_exibido();
 
 private:
     static constexpr int largura_slider = 200;

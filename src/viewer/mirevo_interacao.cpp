@@ -43,7 +43,14 @@ void mirevo::zoom_pelo_mouse(QWheelEvent* evento)
     const auto fase = evento->phase();
     if (evento->angleDelta().isNull() && (fase == Qt::ScrollBegin || fase == Qt::ScrollEnd))
         return;
-    vista_.passo_roda(evento->angleDelta().y());
+    zoom_por_passo(evento->angleDelta().y());
+}
+
+void mirevo::zoom_por_passo(int delta)
+{
+    if (!pixel_original)
+        return;
+    vista_.passo_roda(delta);
     slider_zoom->definir_valor(vista_.zoom());
     atualizar_zoom_label();
     atualizar_imagem();

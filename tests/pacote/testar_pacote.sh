@@ -10,6 +10,10 @@ falhar() { echo "FALHA: $*" >&2; exit 1; }
 desktop-file-validate "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "entrada .desktop inválida"
 grep -qx 'MimeType=application/dicom;' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "MimeType ausente"
 grep -qx 'Categories=Graphics;MedicalSoftware;' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "Categories"
+# A file manager passes the file it opens through %f.
+grep -qx 'Exec=mirevo %f' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "Exec sem %f"
+# Docks group the window under the entry by this class (the application name).
+grep -qx 'StartupWMClass=Mirevo' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "StartupWMClass"
 appstreamcli validate --no-net "$fonte/dist/br.mirevo.Mirevo.metainfo.xml" || falhar "metainfo inválido"
 
 saida=$(mktemp -d)

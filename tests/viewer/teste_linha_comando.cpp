@@ -1,0 +1,137 @@
+// `mirevo [ARQUIVO]`, --help, --version and wrong command lines: what the
+// program prints and the code it ends with, or what the window shows once
+// the file given has been through the same load as the exam browser's.
+
+#include "apoio.h"
+#include "argumentos.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Stands for the fixture folder in the rows' arguments.
+const QByteArray pasta_fixtures = "<pasta>";
+
+} // namespace
+
+class teste_linha_comando : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pasta;
+    QByteArray pasta_bytes;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(pasta.isValid());
+        pasta_bytes = QFile::encodeName(pasta.path());
+        const auto escrever = [&](const QByteArray& nome, const mirevo::testes::opcoes_fixture& o) {
+            mirevo::testes::escrever_dicom((pasta_bytes + '/' + nome).toStdString(), o);
+        };
+        escrever("bom.dcm", apoio::cinza(200, 200));
+        auto sem_imagem = apoio::cinza(200, 200);
+        sem_imagem.sem_pixels = true;
+        escrever("sem imagem.dcm", sem_imagem);
+        escrever("exame çã\nsegunda linha.dcm", apoio::cinza(200, 200));
+        // Latin-1 bytes: no valid UTF-8, so no QString could carry them.
+        escrever("ex\xe7\xe3o.dcm", apoio::cinza(200, 200));
+        escrever("sem_extensao", apoio::cinza(200, 200));
+        escrever("-hifen.dcm", apoio::cinza(200, 200));
+        // Relative paths are taken from where the program was started.
+        QVERIFY(QDir::setCurrent(pasta.path()));
+    }
+
+    void tabela_data()
+    {
+        QTest::addColumn<QByteArrayList>("argumentos");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("saida");
+        QTest::addColumn<QString>("erro");
+        // For a window: "vazia", "imagem", or the error box's text.
+        QTest::addColumn<QString>("tela");
+
+        const QString uso = "Uso: mirevo [ARQUIVO]\n";
+        const QByteArray p = pasta_fixtures + '/';
+        QTest::newRow("nenhum") << QByteArrayList{} << 0 << "" << "" << "vazia";
+        QTest::newRow("arquivo_bom") << QByteArrayList{p + "bom.dcm"} << 0 << "" << "" << "imagem";
+        QTest::newRow("relativo") << QByteArrayList{"bom.dcm"} << 0 << "" << "" << "imagem";
+        QTest::newRow("relativo_com_ponto") << QByteArrayList{"./bom.dcm"} << 0 << "" << "" << "imagem";
+        QTest::newRow("sem_extensao") << QByteArrayList{p + "sem_extensao"} << 0 << "" << "" << "imagem";
+        QTest::newRow("nao_ascii_com_nova_linha")
+            << QByteArrayList{p + "exame çã\nsegunda linha.dcm"} << 0 << "" << "" << "imagem";
+        QTest::newRow("bytes_latin1") << QByteArrayList{p + "ex\xe7\xe3o.dcm"} << 0 << "" << ""
+                                      << "imagem";
+        QTest::newRow("hifen_depois_de_separador")
+            << QByteArrayList{"--", "-hifen.dcm"} << 0 << "" << "" << "imagem";
+        QTest::newRow("inexistente")
+            << QByteArrayList{p + "nao_existe.dcm"} << 0 << "" << ""
+            << "Erro: o arquivo não existe ou não é um arquivo comum";
+        QTest::newRow("dicom_sem_imagem") << QByteArrayList{p + "sem imagem.dcm"} << 0 << "" << ""
+                                          << "Erro: o arquivo não contém uma imagem";
+        QTest::newRow("help") << QByteArrayList{"--help"} << 0 << uso << "" << "";
+        QTest::newRow("help_antes_do_arquivo") << QByteArrayList{"--help", p + "bom.dcm"} << 0 << uso
+                                               << "" << "";
+        QTest::newRow("version") << QByteArrayList{"--version"} << 0 << "Mirevo 1.00\n" << "" << "";
+        QTest::newRow("opcao_desconhecida") << QByteArrayList{"--zoom"} << 2 << ""
+                                            << "mirevo: opção desconhecida: --zoom\n" + uso << "";
+        QTest::newRow("opcao_curta_desconhecida") << QByteArrayList{"-h"} << 2 << ""
+                                                  << "mirevo: opção desconhecida: -h\n" + uso << "";
+        QTest::newRow("dois_arquivos") << QByteArrayList{"bom.dcm", "sem_extensao"} << 2 << ""
+                                       << "mirevo: apenas um arquivo por vez\n" + uso << "";
+    }
+
+    void tabela()
+    {
+        QFETCH(QByteArrayList, argumentos);
+        QFETCH(int, codigo);
+        QFETCH(QString, saida);
+        QFETCH(QString, erro);
+        QFETCH(QString, tela);
+
+        std::vector<std::string> argv;
+        for (QByteArray a : argumentos)
+            argv.push_back(a.replace(pasta_fixtures, pasta_bytes).toStdString());
+        const auto decisao = visualizador::interpretar_linha_comando(argv);
+        QCOMPARE(decisao.codigo, codigo);
+        QCOMPARE(decisao.abrir_janela, !tela.isEmpty());
+        // The usage text is longer; the rows pin how it starts.
+        QVERIFY2(QString::fromStdString(decisao.saida).startsWith(saida) &&
+                     saida.isEmpty() == decisao.saida.empty(),
+                 decisao.saida.c_str());
+        QVERIFY2(QString::fromStdString(decisao.erro).startsWith(erro) &&
+                     erro.isEmpty() == decisao.erro.empty(),
+                 decisao.erro.c_str());
+        if (tela.isEmpty())
+            return;
+
+        // What the program entry does with an open decision.
+        apoio::dialogos_gravados dialogos;
+        auto j = apoio::janela_pronta();
+        QVERIFY(j);
+        QCOMPARE(decisao.arquivo.has_value(), tela != "vazia");
+        if (decisao.arquivo) {
+            QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+            j->carregar_exame_direto(*decisao.arquivo);
+            QVERIFY(terminada.wait(60000));
+            QCOMPARE(decisao.arquivo, argv.back());
+        }
+        if (tela == "imagem") {
+            QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
+            QCOMPARE(j->caminho_exame, argv.back());
+            QString diferenca;
+            QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
+            QVERIFY(!j->txt_metadados->toPlainText().isEmpty());
+        } else {
+            const QStringList esperados = tela == "vazia" ? QStringList{} : QStringList{"Erro|" + tela};
+            QCOMPARE(dialogos.erros, esperados);
+            QVERIFY(!j->imagem_tk);
+            QVERIFY(j->txt_metadados->toPlainText().isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(teste_linha_comando)
+#include "teste_linha_comando.moc"
