@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace mirevo {
 
@@ -34,23 +35,39 @@ bool ler_decimal(std::string_view texto, double& saida)
     return erro == std::errc() && fim == texto.data() + texto.size() && std::isfinite(saida);
 }
 
-} // namespace
-
-std::pair<double, double> espacamento_pixel(const conjunto_exame& ds)
+// "r\\c" or a single value for both; none when not two usable numbers.
+std::optional<std::pair<double, double>> ler_espacamento(const std::string& texto)
 {
-    const std::string texto = ds.valor("PixelSpacing", "");
     const auto barra = texto.find('\\');
     double linha = 0, coluna = 0;
     if (barra == std::string::npos) {
-        if (ler_decimal(texto, linha)) return {linha, linha};
-        return {1.0, 1.0};
+        if (ler_decimal(texto, linha)) return std::pair{linha, linha};
+        return std::nullopt;
     }
     const std::string_view todo(texto);
     const auto fim_segundo = todo.find('\\', barra + 1);
     if (ler_decimal(todo.substr(0, barra), linha)
         && ler_decimal(todo.substr(barra + 1, fim_segundo - barra - 1), coluna))
-        return {linha, coluna};
-    return {1.0, 1.0};
+        return std::pair{linha, coluna};
+    return std::nullopt;
+}
+
+} // namespace
+
+calibracao calibracao_pixel(const conjunto_exame& ds)
+{
+    // Imager Pixel Spacing is measured at the detector, so it overstates the
+    // patient's size by the geometric magnification; it is still the best the
+    // file offers, as other viewers take it.
+    for (const std::string_view chave : {"PixelSpacing", "ImagerPixelSpacing"})
+        if (const auto espacamento = ler_espacamento(ds.valor(chave, "")))
+            return {*espacamento, unidade_medida::mm};
+    return {};
+}
+
+std::pair<double, double> espacamento_pixel(const conjunto_exame& ds)
+{
+    return calibracao_pixel(ds).espacamento;
 }
 
 std::size_t bytes_por_amostra(tipo_amostra tipo)
