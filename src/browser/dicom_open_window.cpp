@@ -232,6 +232,7 @@ void dicom_open_window::concluir_lista()
     const bool vazia = lista_arquivos->count() == 0;
     label_vazia->setVisible(vazia);
     lista_arquivos->setVisible(!vazia);
+    lista_completa_ = true;
     emit lista_concluida();
 }
 

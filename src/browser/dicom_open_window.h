@@ -45,6 +45,8 @@ public:
 
     // Read by tests.
     const std::optional<std::string>& selecionado() const { return arquivo_selecionado; }
+    // Every entry of the folder is in the list (lista_concluida was sent).
+    bool lista_completa() const { return lista_completa_; }
 
 signals:
     // The last selection's preview is on show, or "Erro no Preview" is.
@@ -69,6 +71,7 @@ private:
     callback callback_abrir;
     std::string pasta;
     std::optional<std::string> arquivo_selecionado;
+    bool lista_completa_ = false;
     QFrame* lista_frame = nullptr;
     QLabel* label_pasta = nullptr;
     // A list view rather than one button widget per entry: a folder of ten
