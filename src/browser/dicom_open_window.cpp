@@ -3,6 +3,7 @@
 #include "nome_visivel.h"
 #include "centralizacao.h"
 #include "listagem_pasta.h"
+#include "busca_exames.h"
 
 #include "cliente_leitor.h"
 #include "normalizacao.h"
@@ -116,6 +117,8 @@ dicom_open_window::dicom_open_window(QWidget* parent, const std::string& pasta_i
     lista_arquivos->setFocus();
 }
 
+dicom_open_window::~dicom_open_window() = default;
+
 void dicom_open_window::montar_layout()
 {
     auto* grade = new QGridLayout(this);
@@ -216,8 +219,20 @@ void dicom_open_window::centralizar_janela()
 void dicom_open_window::carregar_lista()
 {
     lista_arquivos->clear();
-    for (const std::string& nome : mirevo::listar_exames(pasta)) adicionar_entrada(nome);
-    concluir_lista();
+    const auto nomes = mirevo::listar_exames(pasta);
+    for (const std::string& nome : nomes) adicionar_entrada(nome);
+    if (!nomes.empty()) {
+        concluir_lista();
+        return;
+    }
+    // An exam CD or another system's folder: its images are looked for in
+    // the background and join the list as they are found.
+    busca = std::make_unique<busca_exames>(pasta, leitor);
+    connect(busca.get(), &busca_exames::encontrados, this, [this](const QList<QByteArray>& relativos) {
+        for (const QByteArray& relativo : relativos) adicionar_entrada(relativo.toStdString());
+    });
+    connect(busca.get(), &busca_exames::terminada, this, &dicom_open_window::concluir_lista);
+    busca->iniciar();
 }
 
 void dicom_open_window::adicionar_entrada(const std::string& nome)

@@ -1,6 +1,7 @@
 #pragma once
 // The modal dialog in which the user picks one exam out of a folder. It lists
-// the folder's ".dcm" entries, previews the one selected (by a click or the
+// the folder's ".dcm" entries (or, when there are none, the images of its
+// DICOMDIR or the DICOM files under it, by relative path), previews the one selected (by a click or the
 // keys) and hands the chosen path to the callback it was given. Previews are
 // read in the background: the list keeps answering, a new selection abandons
 // the preview still being read, and only the last selection's preview is
@@ -24,6 +25,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QFrame;
+class busca_exames;
 class QKeyEvent;
 
 class dicom_open_window : public QWidget {
@@ -35,6 +37,7 @@ public:
     // itself when closed. Previews run the reader program `leitor`.
     dicom_open_window(QWidget* parent, const std::string& pasta_inicial, callback callback_abrir,
                       const std::string& leitor = mirevo::caminho_leitor_padrao());
+    ~dicom_open_window() override;
 
     void carregar_lista();
     // Selects `nome_arq` (relative to the folder) for confirmation. Returns
@@ -82,7 +85,8 @@ private:
     QLabel* img_preview = nullptr;
     QLabel* info_preview = nullptr;
     QPushButton* btn_confirmar = nullptr;
-    // Last, so that it is destroyed first: its threads end before anything
-    // they report to goes away.
+    // Last, so that they are destroyed first: their threads end before
+    // anything they report to goes away.
     tarefa_recente preview;
+    std::unique_ptr<busca_exames> busca;  // only for a folder without ".dcm" names
 };

@@ -4,8 +4,10 @@
 //
 // Started by the viewer with no arguments, it loads its engine ahead of need
 // and then waits on standard input for the request. `mirevo_leitor ARQUIVO`
-// reads frame 0 of ARQUIVO at once, for use by hand.
+// reads frame 0 of ARQUIVO at once, for use by hand. A request for frame
+// quadro_dicomdir lists the images the DICOMDIR it names refers to.
 #include "decodificador.h"
+#include "dicomdir.h"
 #include "servico.h"
 #include "trava.h"
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-mirevo::exame_lido ler(const mirevo::pedido_leitura& pedido)
+mirevo::resposta_pedido ler(const mirevo::pedido_leitura& pedido)
 {
     mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(pedido.caminho);
     try {
@@ -22,6 +24,7 @@ mirevo::exame_lido ler(const mirevo::pedido_leitura& pedido)
     } catch (const std::exception&) {
         throw mirevo::erro_leitura("não foi possível isolar o leitor de DICOM do sistema");
     }
+    if (pedido.quadro == mirevo::quadro_dicomdir) return mirevo::listar_dicomdir(arquivo);
     return mirevo::decodificar(arquivo, pedido.quadro);
 }
 

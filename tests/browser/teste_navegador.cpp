@@ -1,7 +1,9 @@
 #include "nome_visivel.h"
 #include "centralizacao.h"
 #include "dicom_open_window.h"
+#include "fixtures_cd.h"
 #include "fixtures_dicom.h"
+#include "listagem_pasta.h"
 #include "retencao.h"
 #include "sonda_latencia.h"
 
@@ -788,6 +790,125 @@ private slots:
             auto* botao = parte<QPushButton>("btn_confirmar");
             QVERIFY(janela->rect().contains(QRect(botao->mapTo(janela.data(), QPoint()), botao->size())));
         }
+    }
+
+    // An exam CD copied to disk lists the images its DICOMDIR names, in the
+    // directory's order and by relative path, even when the copy turned
+    // every name to lower case; they preview and open like any entry.
+    void cd_com_dicomdir_data()
+    {
+        QTest::addColumn<bool>("minusculas");
+        QTest::newRow("como_gravado") << false;
+        QTest::newRow("copiado_em_minusculas") << true;
+    }
+    void cd_com_dicomdir()
+    {
+        QFETCH(bool, minusculas);
+        const std::string pasta = nova_pasta("cd");
+        const std::vector<std::string> imagens{"DICOM/ST000000/IM000003", "DICOM/ST000000/IM000001",
+                                               "DICOM/ST000001/IM000002"};
+        mirevo::testes::escrever_cd(pasta, imagens, {paciente("TERCEIRA"), paciente("PRIMEIRA"), paciente("SEGUNDA")});
+        criar_arquivo(pasta + "/LEIAME.TXT", "CD de exames");
+        QStringList esperadas;
+        for (const std::string& i : imagens) esperadas << QString::fromStdString(i);
+        if (minusculas) {
+            fs::rename(pasta + "/DICOMDIR", pasta + "/dicomdir");
+            fs::rename(pasta + "/DICOM/ST000001", pasta + "/DICOM/st000001");
+            fs::rename(pasta + "/DICOM", pasta + "/dicom");
+            esperadas = QStringList{"dicom/ST000000/IM000003", "dicom/ST000000/IM000001", "dicom/st000001/IM000002"};
+        }
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), esperadas);
+        QVERIFY(!parte<QLabel>("label_vazia")->isVisible());
+        QVERIFY(clicar_e_esperar(2));
+        QCOMPARE(linha_do_nome(), QStringLiteral("Nome: SEGUNDA"));
+        QTest::keyClick(parte<QListWidget>("lista_arquivos"), Qt::Key_Return);
+        QCOMPARE(QString::fromStdString(chamadas.at(0)), QString::fromStdString(pasta) + "/" + esperadas.at(2));
+    }
+
+    // A Referenced File ID becomes a path inside the folder, or nothing.
+    void referencia_dicomdir_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QString>("relativo");  // empty: refused
+        QTest::newRow("simples") << QByteArray("DICOM\\IM1") << "DICOM/IM1";
+        QTest::newRow("outra_caixa") << QByteArray("dicom\\im1") << "DICOM/IM1";
+        QTest::newRow("um_nivel") << QByteArray("RAIZ") << "RAIZ";
+        QTest::newRow("link_dentro") << QByteArray("DICOM\\ATALHO") << "DICOM/ATALHO";
+        QTest::newRow("sobe") << QByteArray("..\\fora\\IM9") << "";
+        QTest::newRow("sobe_no_meio") << QByteArray("DICOM\\..\\..\\fora\\IM9") << "";
+        QTest::newRow("ponto") << QByteArray(".\\RAIZ") << "";
+        QTest::newRow("absoluto") << QByteArray("\\etc\\passwd") << "";
+        QTest::newRow("barra_dentro") << QByteArray("DICOM/IM1") << "";
+        QTest::newRow("componente_vazio") << QByteArray("DICOM\\\\IM1") << "";
+        QTest::newRow("vazio") << QByteArray("") << "";
+        QTest::newRow("inexistente") << QByteArray("DICOM\\IM7") << "";
+        QTest::newRow("link_para_fora") << QByteArray("SAIDA\\IM9") << "";
+        QTest::newRow("arquivo_como_pasta") << QByteArray("RAIZ\\IM1") << "";
+    }
+    void referencia_dicomdir()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(QString, relativo);
+        const std::string raiz = nova_pasta("referencias");
+        const std::string pasta = raiz + "/cd";
+        fs::create_directories(pasta + "/DICOM");
+        fs::create_directories(raiz + "/fora");
+        criar_arquivo(pasta + "/DICOM/IM1");
+        criar_arquivo(pasta + "/RAIZ");
+        criar_arquivo(raiz + "/fora/IM9");
+        fs::create_symlink("IM1", pasta + "/DICOM/ATALHO");
+        fs::create_directory_symlink(raiz + "/fora", pasta + "/SAIDA");
+        const auto obtido = mirevo::caminho_referenciado(pasta, id.toStdString());
+        QCOMPARE(QString::fromStdString(obtido.value_or(std::string())), relativo);
+    }
+
+    // Without ".dcm" names or a usable DICOMDIR, the files that start like
+    // a DICOM file are found down to three levels of sub-folders; text files,
+    // links and deeper folders are left alone.
+    void busca_sem_extensao_data()
+    {
+        QTest::addColumn<QString>("dicomdir");  // what a DICOMDIR file holds; empty: none
+        QTest::newRow("sem_dicomdir") << "";
+        QTest::newRow("dicomdir_danificado") << "isto não é um DICOMDIR";
+    }
+    void busca_sem_extensao()
+    {
+        QFETCH(QString, dicomdir);
+        const std::string raiz = nova_pasta("busca");
+        const std::string pasta = raiz + "/exames";
+        fs::create_directories(pasta + "/serie/a/b/c");
+        for (const char* nome : {"IMG1", "IMG2", "serie/IMG3", "serie/a/b/IMG4", "serie/a/b/c/IMG5"})
+            mirevo::testes::escrever_dicom(pasta + "/" + nome, paciente(nome));
+        mirevo::testes::escrever_dicom(raiz + "/FORA", paciente("FORA"));
+        criar_arquivo(pasta + "/leia.txt", std::string(300, 'x'));
+        criar_arquivo(pasta + "/curto", "DICM");
+        fs::create_symlink(raiz + "/FORA", pasta + "/ATALHO");
+        if (!dicomdir.isEmpty()) criar_arquivo(pasta + "/DICOMDIR", dicomdir.toStdString());
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QStringList obtidas = textos_da_lista(parte<QListWidget>("lista_arquivos"));
+        obtidas.sort();
+        QCOMPARE(obtidas, (QStringList{"IMG1", "IMG2", "serie/IMG3", "serie/a/b/IMG4"}));
+        const int linha = obtidas.indexOf("serie/a/b/IMG4");
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        for (int i = 0; i < lista->count(); ++i)
+            if (lista->item(i)->text() == obtidas.at(linha)) QVERIFY(clicar_e_esperar(i));
+        QCOMPARE(linha_do_nome(), QStringLiteral("Nome: serie/a/b/IMG4"));
+    }
+
+    // The search stops at its bound of files examined.
+    void busca_limitada()
+    {
+        const std::string pasta = nova_pasta("limite");
+        for (int i = 0; i < 5; ++i) mirevo::testes::escrever_dicom(pasta + "/IM" + std::to_string(i), opcoes_fixture{});
+        std::vector<std::string> achados;
+        mirevo::buscar_dicom(pasta, [&](std::string r) { achados.push_back(std::move(r)); }, [] { return false; }, 3, 3);
+        QCOMPARE(achados.size(), std::size_t(3));
+        achados.clear();
+        mirevo::buscar_dicom(pasta, [&](std::string r) { achados.push_back(std::move(r)); }, [] { return true; });
+        QVERIFY(achados.empty());
     }
 
     void preview_falha_sem_anterior()
