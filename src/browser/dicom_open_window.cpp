@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <string>
@@ -159,7 +160,15 @@ void dicom_open_window::montar_layout()
     // previewed.
     connect(lista_arquivos, &QListWidget::itemSelectionChanged, this, [this] {
         const auto itens = lista_arquivos->selectedItems();
-        if (itens.isEmpty()) return;
+        if (itens.isEmpty()) {
+            // Ctrl+click took the mark off the entry that stays selected for
+            // confirmation: it goes back on.
+            if (auto* atual = lista_arquivos->currentItem(); atual && arquivo_selecionado) {
+                const QSignalBlocker bloqueio(lista_arquivos);
+                atual->setSelected(true);
+            }
+            return;
+        }
         protegido([&] { mostrar_preview(itens.front()->data(papel_nome).toByteArray().toStdString()); });
     });
     connect(lista_arquivos, &QListWidget::itemDoubleClicked, this, [this] { protegido([this] { confirmar(); }); });

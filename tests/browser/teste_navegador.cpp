@@ -745,6 +745,12 @@ private slots:
         QTest::mouseMove(janela.data(), QPoint(700, 20));
         QVERIFY(lista->item(0)->isSelected());
         QVERIFY(!lista->item(1)->isSelected());
+        // Ctrl+click cannot take the mark off what confirmation would open.
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          lista->visualItemRect(lista->item(0)).center());
+        QVERIFY(lista->item(0)->isSelected());
+        QCOMPARE(QString::fromStdString(janela->selecionado().value_or(std::string())),
+                 QString::fromStdString(pasta) + "/" + lista->item(0)->text());
     }
 
     void pasta_sem_exames_data()
