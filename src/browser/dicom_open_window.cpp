@@ -3,6 +3,7 @@
 #include "nome_visivel.h"
 #include "centralizacao.h"
 #include "listagem_pasta.h"
+#include "busca_exames.h"
 
 #include "cliente_leitor.h"
 #include "normalizacao.h"
@@ -14,11 +15,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <string>
@@ -34,7 +37,10 @@ dicom_open_window { background: #242424; }
 #label_pasta { color: white; }
 #lista_arquivos { background: transparent; border: none; color: white; outline: 0; }
 #lista_arquivos::item { padding: 5px 8px; margin: 2px 0px; border-radius: 6px; }
-#lista_arquivos::item:hover { background: #144870; }
+#lista_arquivos::item:hover { background: #33383d; }
+#lista_arquivos::item:selected { background: #1f6aa5; color: white; }
+#lista_arquivos::item:selected:hover { background: #2a7fc0; }
+#label_vazia { color: #b0b0b0; }
 #lista_arquivos QScrollBar:vertical { background: #2b2b2b; border: none; width: 12px; margin: 0px; }
 #lista_arquivos QScrollBar::handle:vertical { background: #4a4d50; border-radius: 5px; min-height: 24px; }
 #lista_arquivos QScrollBar::handle:vertical:hover { background: #696969; }
@@ -46,6 +52,7 @@ dicom_open_window { background: #242424; }
 #btn_confirmar { background: #1f6aa5; color: white; border: none; border-radius: 6px;
                  padding: 6px 18px; }
 #btn_confirmar:hover { background: #144870; }
+#btn_confirmar:disabled { background: #3a3d40; color: #8a8a8a; }
 )";
 
 constexpr int papel_nome = Qt::UserRole;
@@ -110,7 +117,10 @@ dicom_open_window::dicom_open_window(QWidget* parent, const std::string& pasta_i
     show();
     raise();
     activateWindow();
+    lista_arquivos->setFocus();
 }
+
+dicom_open_window::~dicom_open_window() = default;
 
 void dicom_open_window::montar_layout()
 {
@@ -140,15 +150,37 @@ void dicom_open_window::montar_layout()
 
     lista_arquivos = new QListWidget(lista_frame);
     lista_arquivos->setObjectName(QStringLiteral("lista_arquivos"));
-    lista_arquivos->setSelectionMode(QAbstractItemView::NoSelection);
+    lista_arquivos->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_arquivos->setUniformItemSizes(true);
     lista_arquivos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_arquivos->setTextElideMode(Qt::ElideRight);
+    // Relative paths keep their file name in sight.
+    lista_arquivos->setTextElideMode(Qt::ElideMiddle);
     lista_arquivos->setMouseTracking(true);
+    lista_arquivos->installEventFilter(this);
     coluna_lista->addWidget(lista_arquivos, 1);
-    connect(lista_arquivos, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        protegido([&] { mostrar_preview(item->data(papel_nome).toByteArray().toStdString()); });
+    // A click and the arrow keys both select; whatever becomes selected is
+    // previewed.
+    connect(lista_arquivos, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto itens = lista_arquivos->selectedItems();
+        if (itens.isEmpty()) {
+            // Ctrl+click took the mark off the entry that stays selected for
+            // confirmation: it goes back on.
+            if (auto* atual = lista_arquivos->currentItem(); atual && arquivo_selecionado) {
+                const QSignalBlocker bloqueio(lista_arquivos);
+                atual->setSelected(true);
+            }
+            return;
+        }
+        protegido([&] { mostrar_preview(itens.front()->data(papel_nome).toByteArray().toStdString()); });
     });
+    connect(lista_arquivos, &QListWidget::itemDoubleClicked, this, [this] { protegido([this] { confirmar(); }); });
+
+    label_vazia = new QLabel(QStringLiteral("Nenhum arquivo .dcm nesta pasta"), lista_frame);
+    label_vazia->setObjectName(QStringLiteral("label_vazia"));
+    label_vazia->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label_vazia->setWordWrap(true);
+    label_vazia->hide();
+    coluna_lista->addWidget(label_vazia, 1);
     grade->addWidget(lista_frame, 0, 0);
 
     preview_frame = new QFrame(this);
@@ -170,12 +202,17 @@ void dicom_open_window::montar_layout()
     info_preview->setFont(QFont(QStringLiteral("Arial"), 14));
     info_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     info_preview->setTextFormat(Qt::PlainText);
-    coluna_preview->addWidget(info_preview, 0, Qt::AlignHCenter);
+    // However long a value, the label takes the column's width and no more:
+    // the dialog's size never follows what a file holds.
+    info_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    coluna_preview->addWidget(info_preview);
     coluna_preview->addStretch(1);
 
     btn_confirmar = new QPushButton(QStringLiteral("Abrir este Exame"), preview_frame);
     btn_confirmar->setObjectName(QStringLiteral("btn_confirmar"));
     btn_confirmar->setCursor(Qt::PointingHandCursor);
+    // Confirming without a selection does nothing, so it cannot be pressed.
+    btn_confirmar->setEnabled(false);
     coluna_preview->addWidget(btn_confirmar, 0, Qt::AlignHCenter);
     connect(btn_confirmar, &QPushButton::clicked, this, [this] { protegido([this] { confirmar(); }); });
     grade->addWidget(preview_frame, 0, 1);
@@ -193,10 +230,75 @@ void dicom_open_window::centralizar_janela()
 void dicom_open_window::carregar_lista()
 {
     lista_arquivos->clear();
-    for (const std::string& nome : mirevo::listar_exames(pasta)) {
-        auto* item = new QListWidgetItem(mirevo::nome_visivel(nome), lista_arquivos);
-        item->setData(papel_nome, QByteArray::fromStdString(nome));
-        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const auto nomes = mirevo::listar_exames(pasta);
+    for (const std::string& nome : nomes) adicionar_entrada(nome);
+    if (!nomes.empty()) {
+        concluir_lista();
+        return;
+    }
+    // An exam CD or another system's folder: its images are looked for in
+    // the background and join the list as they are found.
+    busca = std::make_unique<busca_exames>(pasta, leitor);
+    connect(busca.get(), &busca_exames::encontrados, this, [this](const QList<QByteArray>& relativos) {
+        for (const QByteArray& relativo : relativos) adicionar_entrada(relativo.toStdString());
+    });
+    connect(busca.get(), &busca_exames::terminada, this, &dicom_open_window::concluir_lista);
+    busca->iniciar();
+}
+
+void dicom_open_window::adicionar_entrada(const std::string& nome)
+{
+    auto* item = new QListWidgetItem(mirevo::nome_visivel(nome), lista_arquivos);
+    item->setData(papel_nome, QByteArray::fromStdString(nome));
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void dicom_open_window::concluir_lista()
+{
+    const bool vazia = lista_arquivos->count() == 0;
+    label_vazia->setVisible(vazia);
+    lista_arquivos->setVisible(!vazia);
+    lista_completa_ = true;
+    emit lista_concluida();
+}
+
+bool dicom_open_window::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // With nothing selected yet, the first key that moves selects an end of
+    // the list instead of stepping past the entry the focus rests on.
+    if (objeto == lista_arquivos && evento->type() == QEvent::KeyPress
+        && lista_arquivos->selectedItems().isEmpty() && lista_arquivos->count() > 0) {
+        switch (static_cast<QKeyEvent*>(evento)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+            lista_arquivos->setCurrentRow(0);
+            return true;
+        case Qt::Key_End:
+            lista_arquivos->setCurrentRow(lista_arquivos->count() - 1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void dicom_open_window::keyPressEvent(QKeyEvent* evento)
+{
+    // The list passes these on, and so does the button with the focus.
+    switch (evento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        protegido([this] { confirmar(); });
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(evento);
     }
 }
 
@@ -205,11 +307,13 @@ void dicom_open_window::mostrar_preview(const std::string& nome_arq)
     // Recorded before the read, so that an entry whose preview fails or is
     // still being read can be confirmed and reach the load's own report.
     arquivo_selecionado = juntar_caminho(pasta, nome_arq);
+    btn_confirmar->setEnabled(true);
     // The previous preview stays until this one is ready; the pointer over
     // it says that another is on its way.
     preview_frame->setCursor(Qt::BusyCursor);
     const auto falhar = [this](const std::exception_ptr&) {
         img_preview->setText(QStringLiteral("Erro no Preview"));
+        info_preview->setText(QString::fromStdString(mirevo::texto_info_preview_vazio()));
         terminar_preview();
     };
     try {

@@ -1,9 +1,11 @@
 #pragma once
 // The modal dialog in which the user picks one exam out of a folder. It lists
-// the folder's ".dcm" entries, previews the one clicked and hands the chosen
-// path to the callback it was given. Previews are read in the background: the
-// list keeps answering, a new click abandons the preview still being read,
-// and only the last click's preview is ever shown.
+// the folder's ".dcm" entries (or, when there are none, the images of its
+// DICOMDIR or the DICOM files under it, by relative path), previews the one selected (by a click or the
+// keys) and hands the chosen path to the callback it was given. Previews are
+// read in the background: the list keeps answering, a new selection abandons
+// the preview still being read, and only the last selection's preview is
+// ever shown.
 //
 // Paths are the file system's bytes from the folder listing to the callback,
 // whatever characters they hold; they become text only to be shown.
@@ -23,6 +25,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QFrame;
+class busca_exames;
+class QKeyEvent;
 
 class dicom_open_window : public QWidget {
     Q_OBJECT
@@ -33,39 +37,56 @@ public:
     // itself when closed. Previews run the reader program `leitor`.
     dicom_open_window(QWidget* parent, const std::string& pasta_inicial, callback callback_abrir,
                       const std::string& leitor = mirevo::caminho_leitor_padrao());
+    ~dicom_open_window() override;
 
     void carregar_lista();
-    // Returns at once; the preview appears when its read is done.
+    // Selects `nome_arq` (relative to the folder) for confirmation. Returns
+    // at once; the preview appears when its read is done.
     void mostrar_preview(const std::string& nome_arq);
     void confirmar();
     void centralizar_janela();
 
     // Read by tests.
     const std::optional<std::string>& selecionado() const { return arquivo_selecionado; }
+    // Every entry of the folder is in the list (lista_concluida was sent).
+    bool lista_completa() const { return lista_completa_; }
 
 signals:
-    // The last click's preview is on show, or "Erro no Preview" is.
+    // The last selection's preview is on show, or "Erro no Preview" is.
     void preview_concluido();
+    // Every entry of the folder is in the list.
+    void lista_concluida();
+
+protected:
+    // Enter opens the selection, Esc closes the browser.
+    void keyPressEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montar_layout();
     void terminar_preview();
+    // `nome` is relative to the folder, as the file system's bytes.
+    void adicionar_entrada(const std::string& nome);
+    void concluir_lista();
 
     // One client for every preview: it keeps a reader started ahead of need.
     std::shared_ptr<const mirevo::cliente_leitor> leitor;
     callback callback_abrir;
     std::string pasta;
     std::optional<std::string> arquivo_selecionado;
+    bool lista_completa_ = false;
     QFrame* lista_frame = nullptr;
     QLabel* label_pasta = nullptr;
     // A list view rather than one button widget per entry: a folder of ten
     // thousand exams must still open at once.
     QListWidget* lista_arquivos = nullptr;
+    QLabel* label_vazia = nullptr;  // in the list's place when nothing was found
     QFrame* preview_frame = nullptr;
     QLabel* img_preview = nullptr;
     QLabel* info_preview = nullptr;
     QPushButton* btn_confirmar = nullptr;
-    // Last, so that it is destroyed first: its threads end before anything
-    // they report to goes away.
+    // Last, so that they are destroyed first: their threads end before
+    // anything they report to goes away.
     tarefa_recente preview;
+    std::unique_ptr<busca_exames> busca;  // only for a folder without ".dcm" names
 };

@@ -1,6 +1,12 @@
 #include "listagem_pasta.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
 
 #include <memory>
 #include <string_view>
@@ -34,6 +40,162 @@ std::vector<std::string> listar_exames(const std::string& pasta)
         if (termina_em_dcm(nome)) nomes.emplace_back(nome);
     }
     return nomes;
+}
+
+namespace {
+
+using dir_ptr = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+bool ponto_ou_pontos(std::string_view nome) { return nome == "." || nome == ".."; }
+
+bool iguais_sem_caixa(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The entry of `dir_fd` named `nome` exactly, or else the first one named so
+// in another letter case; none when there is neither.
+std::optional<std::string> entrada_sem_caixa(int dir_fd, std::string_view nome)
+{
+    struct stat info;
+    const std::string exato(nome);
+    if (::fstatat(dir_fd, exato.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return exato;
+    const int copia = ::dup(dir_fd);
+    if (copia < 0) return std::nullopt;
+    const dir_ptr dir(::fdopendir(copia), closedir);
+    if (!dir) {
+        ::close(copia);
+        return std::nullopt;
+    }
+    ::rewinddir(dir.get());
+    while (const dirent* entrada = ::readdir(dir.get()))
+        if (iguais_sem_caixa(entrada->d_name, nome)) return std::string(entrada->d_name);
+    return std::nullopt;
+}
+
+// `caminho` with every link resolved lies inside `pasta`.
+bool dentro_da_pasta(const std::string& pasta, const std::string& caminho)
+{
+    const std::unique_ptr<char, void (*)(void*)> raiz(::realpath(pasta.c_str(), nullptr), std::free);
+    const std::unique_ptr<char, void (*)(void*)> alvo(::realpath(caminho.c_str(), nullptr), std::free);
+    if (!raiz || !alvo) return false;
+    std::string prefixo = raiz.get();
+    if (!prefixo.ends_with('/')) prefixo += '/';
+    return std::string_view(alvo.get()).starts_with(prefixo);
+}
+
+bool comeca_como_dicom(int dir_fd, const char* nome)
+{
+    const int fd = ::openat(dir_fd, nome, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info;
+    char cabecalho[132];
+    const bool sim = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && ::pread(fd, cabecalho, sizeof cabecalho, 0) == ssize_t(sizeof cabecalho)
+        && std::string_view(cabecalho + 128, 4) == "DICM";
+    ::close(fd);
+    return sim;
+}
+
+struct busca {
+    const std::function<void(std::string)>& achado;
+    const std::function<bool()>& parar;
+    int niveis;
+    std::size_t maximo;
+    std::size_t examinados = 0;
+
+    bool esgotada() { return examinados >= maximo || parar(); }
+
+    // `dir_fd` is owned; `prefixo` is its path relative to the folder.
+    void percorrer(int dir_fd, const std::string& prefixo, int nivel)
+    {
+        const dir_ptr dir(::fdopendir(dir_fd), closedir);
+        if (!dir) {
+            ::close(dir_fd);
+            return;
+        }
+        while (const dirent* entrada = ::readdir(dir.get())) {
+            if (esgotada()) return;
+            const char* nome = entrada->d_name;
+            if (ponto_ou_pontos(nome)) continue;
+            unsigned char tipo = entrada->d_type;
+            if (tipo == DT_UNKNOWN) {
+                struct stat info;
+                if (::fstatat(::dirfd(dir.get()), nome, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                tipo = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (tipo == DT_REG) {
+                ++examinados;
+                if (comeca_como_dicom(::dirfd(dir.get()), nome)) achado(prefixo + nome);
+            } else if (tipo == DT_DIR && nivel < niveis) {
+                const int sub = ::openat(::dirfd(dir.get()), nome,
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub >= 0) percorrer(sub, prefixo + nome + '/', nivel + 1);
+            }
+        }
+    }
+};
+
+} // namespace
+
+std::optional<std::string> achar_dicomdir(const std::string& pasta)
+{
+    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const auto nome = entrada_sem_caixa(fd, "DICOMDIR");
+    struct stat info;
+    const bool arquivo = nome && ::fstatat(fd, nome->c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!arquivo) return std::nullopt;
+    return *nome;
+}
+
+std::optional<std::string> caminho_referenciado(const std::string& pasta, std::string_view id)
+{
+    if (id.empty() || id.front() == '\\' || id.find('\0') != std::string_view::npos) return std::nullopt;
+    int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string relativo;
+    bool valido = true;
+    while (valido) {
+        const auto barra = id.find('\\');
+        const std::string_view componente = id.substr(0, barra);
+        const bool ultimo = barra == std::string_view::npos;
+        if (componente.empty() || ponto_ou_pontos(componente) || componente.find('/') != std::string_view::npos) {
+            valido = false;
+            break;
+        }
+        const auto nome = entrada_sem_caixa(fd, componente);
+        if (!nome) {
+            valido = false;
+            break;
+        }
+        relativo += *nome;
+        if (ultimo) break;
+        relativo += '/';
+        const int sub = ::openat(fd, nome->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = sub;
+        if (fd < 0) return std::nullopt;
+        id.remove_prefix(barra + 1);
+    }
+    ::close(fd);
+    if (!valido) return std::nullopt;
+    const std::string base = pasta.empty() || pasta.ends_with('/') ? pasta : pasta + '/';
+    if (!dentro_da_pasta(pasta, base + relativo)) return std::nullopt;
+    return relativo;
+}
+
+void buscar_dicom(const std::string& pasta, const std::function<void(std::string)>& achado,
+                  const std::function<bool()>& parar, int niveis, std::size_t maximo)
+{
+    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    busca{achado, parar, niveis, maximo}.percorrer(fd, "", 0);
 }
 
 } // namespace mirevo

@@ -2,7 +2,11 @@
 // The folder's exam entries, read with the raw directory API so that every
 // name comes back as its exact bytes, whatever characters it holds.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirevo {
@@ -11,5 +15,30 @@ namespace mirevo {
 // lower-case form ends with ".dcm"; sub-folders count too. A folder that
 // cannot be read gives what could be read, possibly nothing.
 std::vector<std::string> listar_exames(const std::string& pasta);
+
+// Folders from other systems, whose images have no ".dcm" names: exam CDs
+// (a DICOMDIR and files such as DICOM/IM000001) and plain dumps of files.
+// Whatever is found is a path relative to the folder, as bytes, and never
+// lies outside it.
+
+// The folder's own DICOMDIR, a regular file named so in any letter case;
+// none when it has none.
+std::optional<std::string> achar_dicomdir(const std::string& pasta);
+
+// A DICOMDIR's Referenced File ID (components joined by a backslash) as the
+// path of an existing entry inside `pasta`. Each component is matched
+// exactly or, failing that, in any letter case (a CD copied to disk often
+// comes back in lower case). None for an empty component, "." or "..", a
+// "/" inside one, an absolute path, a missing entry, or an entry that a link
+// resolves to outside the folder.
+std::optional<std::string> caminho_referenciado(const std::string& pasta, std::string_view id);
+
+// Regular files in `pasta` and its sub-folders down to `niveis` levels whose
+// bytes 128 to 131 are "DICM", found by reading those 132 bytes only, in
+// directory order, each handed to `achado` as soon as it is found. No link
+// is followed. Stops after examining `maximo` files, or as soon as `parar`
+// returns true.
+void buscar_dicom(const std::string& pasta, const std::function<void(std::string relativo)>& achado,
+                  const std::function<bool()>& parar, int niveis = 3, std::size_t maximo = 20000);
 
 } // namespace mirevo

@@ -34,6 +34,15 @@ std::optional<char32_t> decodificar(std::string_view s, std::size_t& i)
     return cp;
 }
 
+// The bidirectional marks, embeddings, overrides and isolates: a name could
+// otherwise show its letters in an order that is not theirs.
+bool reordena(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+        || (u >= 0x2066 && u <= 0x2069);
+}
+
 } // namespace
 
 QString nome_visivel(std::string_view bytes)
@@ -49,7 +58,9 @@ QString nome_visivel(std::string_view bytes)
         }
     }
     for (QChar& c : texto)
-        if (c.category() == QChar::Other_Control) c = QChar::ReplacementCharacter;
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph || reordena(c))
+            c = QChar::ReplacementCharacter;
     return texto;
 }
 

@@ -8,8 +8,9 @@
 
 namespace mirevo {
 
-// What the user reads: undecodable bytes and control characters (a name may
-// hold a line break) shown as U+FFFD, so every entry stays one line.
+// What the user reads: undecodable bytes, control characters (a name may
+// hold a line break), line separators and bidirectional controls shown as
+// U+FFFD, so every entry stays one line in its own order.
 QString nome_visivel(std::string_view bytes);
 
 } // namespace mirevo

@@ -20,8 +20,11 @@ constexpr char magica[8] = {'M', 'I', 'R', 'V', 'L', 'E', 'I', '2'};
 constexpr char magica_pedido[8] = {'M', 'I', 'R', 'V', 'P', 'E', 'D', '1'};
 constexpr std::uint8_t estado_exame = 0;
 constexpr std::uint8_t estado_erro = 1;
+constexpr std::uint8_t estado_arquivos = 2;
 constexpr std::size_t max_palavra_chave = 64;
 constexpr std::uint32_t max_canais = 3;
+
+std::string chave_arquivo(std::size_t i) { return "Arquivo" + std::to_string(i); }
 
 static_assert(std::endian::native == std::endian::little, "the wire format is little endian");
 
@@ -144,6 +147,23 @@ public:
         saida.bytes_pixels = numero<std::uint64_t>();
         if (saida.bytes_pixels != esperado) falhar("tamanho dos pixels não confere com as dimensões");
         if (saida.via == via_pixels::resposta) receber_pixels(px.dados, saida.bytes_pixels);
+        return saida;
+    }
+
+    // A DICOMDIR's files, carried as the data set of an exam without pixels.
+    resposta_leitor arquivos()
+    {
+        resposta_leitor saida;
+        std::uint64_t texto_total = 0;
+        const auto n = numero<std::uint32_t>();
+        if (n > limites_.max_elementos) falhar("arquivos demais");
+        for (std::uint32_t i = 1; i <= n; ++i) {
+            const auto n_valor = numero<std::uint32_t>();
+            if (n_valor > limites_.max_valor) falhar("valor grande demais");
+            texto_total += n_valor;
+            if (texto_total > limites_.max_texto_total) falhar("texto grande demais");
+            saida.exame.ds.definir(chave_arquivo(i), texto(n_valor));
+        }
         return saida;
     }
 
@@ -280,10 +300,34 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
         if (!fonte.no_fim()) in.falhar("dados após o fim");
         throw erro_leitura(mensagem);
     }
-    if (estado != estado_exame) in.falhar("estado desconhecido");
-    resposta_leitor resposta = in.exame();
+    if (estado != estado_exame && estado != estado_arquivos) in.falhar("estado desconhecido");
+    resposta_leitor resposta = estado == estado_exame ? in.exame() : in.arquivos();
     if (!fonte.no_fim()) in.falhar("dados após o fim");
     return resposta;
+}
+
+void escrever_arquivos(int fd, const std::vector<std::string>& arquivos)
+{
+    escritor e(fd);
+    e.bytes(magica, sizeof magica);
+    e.numero(estado_arquivos);
+    e.numero(tamanho_u32(arquivos.size()));
+    for (const std::string& arquivo : arquivos) {
+        e.numero(tamanho_u32(arquivo.size()));
+        e.bytes(arquivo.data(), arquivo.size());
+    }
+    e.enviar();
+}
+
+std::vector<std::string> arquivos_referenciados(const exame_lido& resposta)
+{
+    std::vector<std::string> arquivos;
+    for (std::size_t i = 1;; ++i) {
+        const auto& elementos = resposta.ds.elementos();
+        const auto it = elementos.find(chave_arquivo(i));
+        if (it == elementos.end()) return arquivos;
+        arquivos.push_back(it->second);
+    }
 }
 
 } // namespace mirevo

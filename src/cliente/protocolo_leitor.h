@@ -24,7 +24,15 @@
 //           u64 n                   bytes of samples of one frame
 //           via 0: n bytes          the samples
 //
-// Integers are little endian. Nothing may follow the last field of either.
+// A request for frame quadro_dicomdir asks instead for the images a DICOMDIR
+// names; its answer may also be:
+//
+//   u8  estado = 2                  a list of files follows
+//   u32 arquivos, then per file:
+//     u32 n, n bytes                Referenced File ID as stored (components
+//                                   joined by a backslash)
+//
+// Integers are little endian. Nothing may follow the last field of any.
 
 #include "exame.h"
 
@@ -34,6 +42,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirevo {
 
@@ -137,5 +146,13 @@ struct resposta_leitor {
 // Parses one complete answer. An error answer is thrown as erro_leitura with
 // the reader's text; malformed input is thrown as erro_resposta.
 resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {});
+
+// DICOMDIR listing: the reader parses the directory, the viewer only reads
+// text back. The files reach the caller of cliente_leitor::ler in an exam
+// without pixels whose data set maps "Arquivo1", "Arquivo2"... (in the
+// directory's order) to each Referenced File ID.
+inline constexpr std::uint32_t quadro_dicomdir = 0xFFFFFFFFu;
+void escrever_arquivos(int fd, const std::vector<std::string>& arquivos);
+std::vector<std::string> arquivos_referenciados(const exame_lido& resposta);
 
 } // namespace mirevo

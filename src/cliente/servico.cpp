@@ -56,11 +56,14 @@ pedido_leitura receber_pedido(int fd)
     return interpretar_pedido(fonte);
 }
 
-void responder(const saida_leitor& saida, const std::function<exame_lido()>& ler)
+void responder(const saida_leitor& saida, const std::function<resposta_pedido()>& ler)
 {
     try {
-        const exame_lido exame = ler();
-        escrever_exame(saida.resposta, exame, saida.pixels);
+        const resposta_pedido resposta = ler();
+        if (const auto* exame = std::get_if<exame_lido>(&resposta))
+            escrever_exame(saida.resposta, *exame, saida.pixels);
+        else
+            escrever_arquivos(saida.resposta, std::get<std::vector<std::string>>(resposta));
     } catch (const std::bad_alloc&) {
         escrever_erro(saida.resposta, "o arquivo está danificado: a leitura precisaria de memória demais");
     } catch (const erro_leitura& e) {

@@ -10,7 +10,10 @@
 #include "protocolo_leitor.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace mirevo {
 
@@ -27,9 +30,12 @@ saida_leitor saida_herdada();
 // erro_pedido for a malformed or missing request.
 pedido_leitura receber_pedido(int fd = 0);
 
-// Answers with the exam `ler` returns, or with the text of what it throws:
-// an erro_leitura's own text, the damaged-file sentence for anything else.
+// What a reader answers: an exam, or the files a DICOMDIR names.
+using resposta_pedido = std::variant<exame_lido, std::vector<std::string>>;
+
+// Answers with what `ler` returns, or with the text of what it throws: an
+// erro_leitura's own text, the damaged-file sentence for anything else.
 // Throws only if the answer cannot be written.
-void responder(const saida_leitor& saida, const std::function<exame_lido()>& ler);
+void responder(const saida_leitor& saida, const std::function<resposta_pedido()>& ler);
 
 } // namespace mirevo

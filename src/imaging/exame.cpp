@@ -52,21 +52,21 @@ std::vector<double> conjunto_exame::numeros(std::string_view palavra_chave) cons
     }
 }
 
+calibracao calibracao_pixel(const conjunto_exame& ds)
+{
+    // Imager Pixel Spacing is measured at the detector, so it overstates the
+    // patient's size by the geometric magnification; it is still the best the
+    // file offers, as other viewers take it.
+    for (const std::string_view chave : {"PixelSpacing", "ImagerPixelSpacing"})
+        // "r\\c", or a single value for both ways.
+        if (const std::vector<double> v = ds.numeros(chave); !v.empty())
+            return {{v[0], v.size() > 1 ? v[1] : v[0]}, unidade_medida::mm};
+    return {};
+}
+
 std::pair<double, double> espacamento_pixel(const conjunto_exame& ds)
 {
-    const std::string texto = ds.valor("PixelSpacing", "");
-    const auto barra = texto.find('\\');
-    double linha = 0, coluna = 0;
-    if (barra == std::string::npos) {
-        if (ler_decimal(texto, linha)) return {linha, linha};
-        return {1.0, 1.0};
-    }
-    const std::string_view todo(texto);
-    const auto fim_segundo = todo.find('\\', barra + 1);
-    if (ler_decimal(todo.substr(0, barra), linha)
-        && ler_decimal(todo.substr(barra + 1, fim_segundo - barra - 1), coluna))
-        return {linha, coluna};
-    return {1.0, 1.0};
+    return calibracao_pixel(ds).espacamento;
 }
 
 std::size_t bytes_por_amostra(tipo_amostra tipo)

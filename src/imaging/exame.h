@@ -33,9 +33,21 @@ private:
     std::map<std::string, std::string, std::less<>> elementos_;
 };
 
-// Pixel Spacing (0028,0030) in mm: first the row spacing (vertical), then the
-// column spacing (horizontal). One value serves both ways; a missing, empty
-// or non-numeric element gives 1.0, 1.0.
+// What one pixel measures: first the row spacing (vertical), then the column
+// spacing (horizontal), in millimetres, or 1.0, 1.0 in pixels when the file
+// calibrates nothing.
+enum class unidade_medida : std::uint8_t { mm, px };
+struct calibracao {
+    std::pair<double, double> espacamento{1.0, 1.0};
+    unidade_medida unidade = unidade_medida::px;
+    bool operator==(const calibracao&) const = default;
+};
+
+// Pixel Spacing (0028,0030), or Imager Pixel Spacing (0018,1164) when the
+// first is missing or unusable; one value serves both ways. Neither usable
+// (missing, empty or non-numeric): pixels.
+calibracao calibracao_pixel(const conjunto_exame& ds);
+// The spacing of calibracao_pixel, whatever its unit.
 std::pair<double, double> espacamento_pixel(const conjunto_exame& ds);
 
 enum class tipo_amostra : std::uint8_t { u8, i8, u16, i16, u32, i32, f32, f64 };

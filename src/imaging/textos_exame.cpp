@@ -1,6 +1,8 @@
 #include "textos_exame.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 namespace mirevo {
@@ -33,7 +35,57 @@ std::string data_dia_mes_ano(const std::string& nascimento)
     return trecho(6, 8) + "/" + trecho(4, 6) + "/" + trecho(0, 4);
 }
 
+// Length of the UTF-8 sequence a lead byte starts; 1 for a stray byte.
+std::size_t comprimento_sequencia(unsigned char lider)
+{
+    if (lider >= 0xF0 && lider <= 0xF4) return 4;
+    if (lider >= 0xE0 && lider <= 0xEF) return 3;
+    if (lider >= 0xC2 && lider <= 0xDF) return 2;
+    return 1;
+}
+
+// C0 and C1 controls, DEL, the line and paragraph separators and the
+// bidirectional marks, embeddings, overrides and isolates, as UTF-8.
+bool controle(std::string_view c)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(c[i]); };
+    if (c.size() == 1) return b(0) < 0x20 || b(0) == 0x7F;
+    if (c.size() == 2) return (b(0) == 0xC2 && b(1) <= 0x9F) || (b(0) == 0xD8 && b(1) == 0x9C);
+    if (c.size() != 3 || b(0) != 0xE2) return false;
+    if (b(1) == 0x80) return b(2) == 0x8E || b(2) == 0x8F || (b(2) >= 0xA8 && b(2) <= 0xAE);
+    return b(1) == 0x81 && b(2) >= 0xA6 && b(2) <= 0xA9;
+}
+
+std::string linhas_preview(std::string_view nome, std::string_view sexo, std::string_view nascimento)
+{
+    std::string texto = "Nome: ";
+    texto.append(nome).append("\n\nSexo: ").append(sexo).append("\n\nNascimento: ").append(nascimento);
+    return texto;
+}
+
 } // namespace
+
+std::string valor_exibivel(std::string_view valor, std::size_t limite)
+{
+    std::string saida;
+    saida.reserve(std::min(valor.size(), limite * 4 + 3));
+    std::size_t caracteres = 0;
+    for (std::size_t i = 0; i < valor.size();) {
+        if (caracteres == limite) {
+            saida += "…";
+            break;
+        }
+        const std::size_t n = std::min(comprimento_sequencia(static_cast<unsigned char>(valor[i])), valor.size() - i);
+        const std::string_view c = valor.substr(i, n);
+        if (controle(c))
+            saida += ' ';
+        else
+            saida += c;
+        i += n;
+        ++caracteres;
+    }
+    return saida;
+}
 
 const std::array<linha_interesse, 15> tags_interesse{{
     {"Paciente", "PatientName"},
@@ -62,8 +114,11 @@ std::string texto_resumo(const conjunto_exame& ds)
             texto += '\n';
             continue;
         }
-        std::string valor = ds.valor(linha.palavra_chave, ausente);
-        if (linha.palavra_chave == "Rows") valor += " x " + ds.valor("Columns", ausente);
+        const auto exibir = [&](std::string_view chave) {
+            return valor_exibivel(ds.valor(chave, ausente), limite_valor_resumo);
+        };
+        std::string valor = exibir(linha.palavra_chave);
+        if (linha.palavra_chave == "Rows") valor += " x " + exibir("Columns");
         texto += linha.rotulo;
         texto += ": ";
         texto += valor;
@@ -74,12 +129,23 @@ std::string texto_resumo(const conjunto_exame& ds)
 
 std::string texto_info_preview(const conjunto_exame& ds)
 {
-    std::string nome = ds.valor("PatientName", ausente);
+    const auto exibir = [&](std::string_view chave) { return valor_exibivel(ds.valor(chave, ausente), limite_valor); };
+    std::string nome = exibir("PatientName");
     for (char& c : nome)
         if (c == '^') c = ' ';
-    const std::string sexo = ds.valor("PatientSex", ausente);
-    const std::string nascimento = data_dia_mes_ano(ds.valor("PatientBirthDate", ausente));
-    return "Nome: " + nome + "\n\nSexo: " + sexo + "\n\nNascimento: " + nascimento;
+    return linhas_preview(nome, exibir("PatientSex"), data_dia_mes_ano(exibir("PatientBirthDate")));
+}
+
+std::string texto_info_preview_vazio()
+{
+    return linhas_preview("", "", "");
+}
+
+std::string texto_medida(double valor, unidade_medida unidade)
+{
+    char numero[64];
+    std::snprintf(numero, sizeof numero, "%.2f", valor);
+    return std::string(numero) + (unidade == unidade_medida::mm ? " mm" : " px");
 }
 
 } // namespace mirevo

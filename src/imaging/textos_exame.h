@@ -5,6 +5,7 @@
 #include "exame.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,26 @@ struct linha_interesse {
 
 extern const std::array<linha_interesse, 15> tags_interesse;
 
-// The whole content of the summary box after a successful load.
+// A value as it may be shown: every control character (line breaks, tabs,
+// escape codes, bidirectional controls) becomes a space, so a crafted value
+// cannot draw lines of its own, and a value longer than `limite` characters
+// shows its first `limite` followed by "…". Invalid UTF-8 passes unchanged.
+std::string valor_exibivel(std::string_view valor, std::size_t limite);
+inline constexpr std::size_t limite_valor = 256;
+inline constexpr std::size_t limite_valor_resumo = 1024;
+
+// The whole content of the summary box after a successful load; each value
+// within limite_valor_resumo.
 std::string texto_resumo(const conjunto_exame& ds);
 
-// "Nome: ...\n\nSexo: ...\n\nNascimento: ..." of the preview.
+// "Nome: ...\n\nSexo: ...\n\nNascimento: ..." of the preview; each value
+// within limite_valor.
 std::string texto_info_preview(const conjunto_exame& ds);
+// The same three labels with no values, for a file whose preview failed: a
+// patient's name must never stand beside another patient's file.
+std::string texto_info_preview_vazio();
+
+// The ruler's label: two decimals and the unit, "12.35 mm" or "523.79 px".
+std::string texto_medida(double valor, unidade_medida unidade);
 
 } // namespace mirevo

@@ -42,6 +42,11 @@ void vista::aplicar(const geometria_render& g, int janela_largura, int janela_al
     origem_ = confinar(origem_, janela_largura, janela_altura);
 }
 
+bool vista::enquadrada_em(int cw, int ch) const
+{
+    return geometria_ && geometria_->tela_largura == cw && geometria_->tela_altura == ch;
+}
+
 std::optional<double> vista::escala_atual() const
 {
     if (!geometria_) return std::nullopt;
@@ -91,13 +96,29 @@ std::optional<ponto> vista::de_imagem(ponto imagem) const
                         imagem.y * geometria_->escala_atual + geometria_->topo()});
 }
 
-std::optional<double> vista::distancia_mm(ponto inicio, ponto fim) const
+std::optional<ponto> vista::centro_visto() const
+{
+    if (!geometria_) return std::nullopt;
+    return para_imagem({geometria_->tela_largura / 2.0, geometria_->tela_altura / 2.0});
+}
+
+void vista::centralizar_em(ponto imagem, int janela_largura, int janela_altura)
+{
+    if (!geometria_) return;
+    const ponto tela{imagem.x * geometria_->escala_atual + geometria_->esquerda(),
+                     imagem.y * geometria_->escala_atual + geometria_->topo()};
+    origem_ = confinar({static_cast<int>(std::lround(tela.x - janela_largura / 2.0)),
+                        static_cast<int>(std::lround(tela.y - janela_altura / 2.0))},
+                       janela_largura, janela_altura);
+}
+
+std::optional<double> vista::distancia(ponto inicio, ponto fim) const
 {
     if (!geometria_) return std::nullopt;
     const double dx = std::abs(fim.x - inicio.x) / geometria_->escala_atual;
     const double dy = std::abs(fim.y - inicio.y) / geometria_->escala_atual;
-    const double horizontal = dx * espacamento_.second;
-    const double vertical = dy * espacamento_.first;
+    const double horizontal = dx * calibracao_.espacamento.second;
+    const double vertical = dy * calibracao_.espacamento.first;
     return std::sqrt(horizontal * horizontal + vertical * vertical);
 }
 

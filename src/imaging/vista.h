@@ -7,6 +7,7 @@
 // window moved by the pan origin, whole pixels) and the image (its own
 // pixels, at the scale of the last render).
 
+#include "exame.h"
 #include "geometria.h"
 #include "retangulo.h"
 
@@ -56,10 +57,11 @@ public:
     // confined again by the next render.
     void resetar();
 
-    // Millimetres per pixel: the row spacing (vertical), then the column
-    // spacing (horizontal).
-    const std::pair<double, double>& espacamento() const { return espacamento_; }
-    void definir_espacamento(std::pair<double, double> espacamento) { espacamento_ = espacamento; }
+    // What a pixel measures: the row spacing (vertical), then the column
+    // spacing (horizontal), in the calibration's unit.
+    const std::pair<double, double>& espacamento() const { return calibracao_.espacamento; }
+    unidade_medida unidade() const { return calibracao_.unidade; }
+    void definir_calibracao(const calibracao& c) { calibracao_ = c; }
 
     // The drawn image of an lw x lh source in a cw x ch canvas at the
     // current zoom; throws erro_exibicao like calcular_geometria.
@@ -68,12 +70,24 @@ public:
     // drawn image the limits of the pan, and the origin is confined to them
     // in a window of janela_largura x janela_altura.
     void aplicar(const geometria_render& g, int janela_largura, int janela_altura);
+    // The last render was fitted to a cw x ch canvas.
+    bool enquadrada_em(int cw, int ch) const;
     // None until a render succeeds.
     std::optional<double> escala_atual() const;
     // The drawn image on the canvas; none until a render succeeds.
     std::optional<retangulo> limites() const;
 
     deslocamento origem() const { return origem_; }
+    // The origin that shows the drawn image's centre in the window's centre:
+    // where each new exam starts.
+    void centralizar() { origem_ = {}; }
+    // The image point in the middle of the window at the last render; none
+    // until a render succeeds.
+    std::optional<ponto> centro_visto() const;
+    // Moves the origin so that the image point `imagem` is in the middle of a
+    // janela_largura x janela_altura window, within the limits; nothing before
+    // a render.
+    void centralizar_em(ponto imagem, int janela_largura, int janela_altura);
     // The pointer goes down at `janela`; a drag starts from the origin now.
     void marcar(ponto janela);
     // Moves the origin so that the content follows the pointer one to one,
@@ -88,9 +102,9 @@ public:
     std::optional<ponto> para_imagem(ponto janela) const;
     std::optional<ponto> de_imagem(ponto imagem) const;
 
-    // Distance in millimetres between two canvas points at the current scale
-    // and spacing; none until a render succeeds.
-    std::optional<double> distancia_mm(ponto inicio, ponto fim) const;
+    // Distance between two canvas points at the current scale, in the
+    // calibration's unit; none until a render succeeds.
+    std::optional<double> distancia(ponto inicio, ponto fim) const;
 
 private:
     deslocamento confinar(deslocamento origem, int janela_largura, int janela_altura) const;
@@ -99,7 +113,7 @@ private:
     double brilho_ = brilho_padrao;
     double contraste_ = contraste_padrao;
     double nitidez_ = nitidez_padrao;
-    std::pair<double, double> espacamento_{1.0, 1.0};
+    calibracao calibracao_;
     std::optional<geometria_render> geometria_;
     deslocamento origem_;
     ponto marca_janela_;

@@ -4,8 +4,10 @@
 //
 // Started by the viewer with no arguments, it loads its engine ahead of need
 // and then waits on standard input for the request. `mirevo_leitor ARQUIVO`
-// reads frame 0 of ARQUIVO at once, for use by hand.
+// reads frame 0 of ARQUIVO at once, for use by hand. A request for frame
+// quadro_dicomdir lists the images the DICOMDIR it names refers to.
 #include "decodificador.h"
+#include "dicomdir.h"
 #include "servico.h"
 #include "trava.h"
 
@@ -25,7 +27,7 @@ mirevo::trava_preparada preparar_trava()
     }
 }
 
-mirevo::exame_lido ler(const mirevo::pedido_leitura& pedido, const mirevo::trava_preparada& trava)
+mirevo::resposta_pedido ler(const mirevo::pedido_leitura& pedido, const mirevo::trava_preparada& trava)
 {
     mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(pedido.caminho);
     try {
@@ -33,6 +35,7 @@ mirevo::exame_lido ler(const mirevo::pedido_leitura& pedido, const mirevo::trava
     } catch (const std::exception&) {
         throw mirevo::erro_leitura(sem_isolamento);
     }
+    if (pedido.quadro == mirevo::quadro_dicomdir) return mirevo::listar_dicomdir(arquivo);
     return mirevo::decodificar(arquivo, pedido.quadro);
 }
 

@@ -228,6 +228,7 @@ slider_continuo* mirevo::criar_slider(const QString& texto, double de, double pa
 void mirevo::ligar_canvas()
 {
     connect(canvas, &tela::roda, this, &mirevo::zoom_pelo_mouse);
+    connect(canvas, &tela::tamanho_mudou, this, &mirevo::acompanhar_tela);
     connect(canvas, &tela::pressionado, this, [this](QMouseEvent* evento) {
         if (evento->button() == Qt::LeftButton)
             iniciar_pan(evento);

@@ -67,6 +67,9 @@ public:
     void resetar_vista();
     void atualizar_zoom_label();
     void atualizar_imagem();
+    // The canvas changed size: the picture is fitted again, with the same
+    // zoom, adjustments and image point in the middle of the view.
+    void acompanhar_tela();
     void exibir_metadados();
 
     void zoom_pelo_slider(double valor);

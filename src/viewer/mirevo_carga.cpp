@@ -16,7 +16,7 @@ namespace visualizador {
 struct exame_preparado {
     std::string caminho;
     ::mirevo::conjunto_exame ds;
-    std::pair<double, double> espacamento;
+    ::mirevo::calibracao calibracao;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixels;
     std::shared_ptr<::mirevo::renderizador> renderizador;
 };
@@ -34,7 +34,7 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
     if (cancelamento.cancelado()) throw ::mirevo::erro_cancelado("carga substituída");
     exame_preparado exame;
     exame.caminho = caminho;
-    exame.espacamento = ::mirevo::espacamento_pixel(lido.ds);
+    exame.calibracao = ::mirevo::calibracao_pixel(lido.ds);
     exame.pixels = std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels));
     exame.renderizador = std::make_shared<::mirevo::renderizador>(exame.pixels);
     exame.ds = std::move(lido.ds);
@@ -108,9 +108,11 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
         return;
     }
     ds = std::move(exame.ds);
-    vista_.definir_espacamento(exame.espacamento);
+    vista_.definir_calibracao(exame.calibracao);
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
+    // A pan belongs to the exam it was made on.
+    vista_.centralizar();
     resetar_vista();
     exibir_metadados();
     caminho_exame = std::move(exame.caminho);

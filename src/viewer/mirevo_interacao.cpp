@@ -3,6 +3,7 @@
 #include "mirevo.h"
 
 #include "slider_continuo.h"
+#include "textos_exame.h"
 
 #include <QFont>
 #include <QMouseEvent>
@@ -91,10 +92,11 @@ void mirevo::finalizar_regua(QMouseEvent* evento)
     const QPointF fim = na_tela(vista_, evento);
     const QPointF inicio = *std::exchange(ponto_inicio, std::nullopt);
     // Without a render there is no scale to measure with.
-    const auto distancia = vista_.distancia_mm({inicio.x(), inicio.y()}, {fim.x(), fim.y()});
+    const auto distancia = vista_.distancia({inicio.x(), inicio.y()}, {fim.x(), fim.y()});
     if (!distancia)
         return;
-    canvas->criar_texto(QPointF(fim.x(), fim.y() + 15), QString::asprintf("%.2f mm", *distancia),
+    canvas->criar_texto(QPointF(fim.x(), fim.y() + 15),
+                        QString::fromStdString(::mirevo::texto_medida(*distancia, vista_.unidade())),
                         QFont(QStringLiteral("Arial"), 12, QFont::Bold),
                         QColor(QStringLiteral("yellow")));
 }

@@ -21,6 +21,9 @@ tela::tela(QWidget* parent) : QGraphicsView(parent)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     definir_origem(origem_);
+    redimensionar_.setSingleShot(true);
+    redimensionar_.setInterval(espera_redimensionar_ms);
+    connect(&redimensionar_, &QTimer::timeout, this, &tela::tamanho_mudou);
 }
 
 tela::id_item tela::adicionar(QGraphicsItem* item)
@@ -71,6 +74,7 @@ void tela::resizeEvent(QResizeEvent* evento)
 {
     QGraphicsView::resizeEvent(evento);
     definir_origem(origem_);
+    redimensionar_.start();
 }
 
 void tela::mousePressEvent(QMouseEvent* evento) { emit pressionado(evento); }

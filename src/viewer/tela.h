@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLineF>
 #include <QPoint>
+#include <QTimer>
 
 class QGraphicsItem;
 class QPen;
@@ -37,7 +38,13 @@ public:
     void definir_origem(QPoint origem);
     QPoint deslocamento() const { return origem_; }
 
+    // A burst of resizes (a window edge dragged, a maximise) ends in one
+    // tamanho_mudou, this long after the last of them.
+    static constexpr int espera_redimensionar_ms = 40;
+
 signals:
+    // The viewport's size changed and has stayed so for a moment.
+    void tamanho_mudou();
     void roda(QWheelEvent* evento);
     void pressionado(QMouseEvent* evento);
     void movido(QMouseEvent* evento);
@@ -56,4 +63,5 @@ private:
     QHash<id_item, QGraphicsItem*> itens_;
     id_item proximo_id_ = 1;
     QPoint origem_;
+    QTimer redimensionar_;
 };

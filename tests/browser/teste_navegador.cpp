@@ -1,7 +1,9 @@
 #include "nome_visivel.h"
 #include "centralizacao.h"
 #include "dicom_open_window.h"
+#include "fixtures_cd.h"
 #include "fixtures_dicom.h"
+#include "listagem_pasta.h"
 #include "retencao.h"
 #include "sonda_latencia.h"
 
@@ -465,8 +467,9 @@ private slots:
         QTest::newRow("laco_simbolico") << "laco_simbolico";
     }
 
-    // After a good preview, a bad one removes the thumbnail but keeps the
-    // previous patient lines, and the bad entry stays selected.
+    // After a good preview, a bad one removes the thumbnail and the previous
+    // patient's values (a name must never stand beside another patient's
+    // file), keeps the three labels, and the bad entry stays selected.
     void preview_falha()
     {
         QFETCH(QString, tipo);
@@ -499,7 +502,7 @@ private slots:
         QVERIFY(preview_e_esperar("ruim.dcm"));
         QVERIFY(img->pixmap().isNull());
         QCOMPARE(img->text(), QStringLiteral("Erro no Preview"));
-        QCOMPARE(info->text(), linhas_anteriores);
+        QCOMPARE(info->text(), QStringLiteral("Nome: \n\nSexo: \n\nNascimento: "));
         QCOMPARE(janela->selecionado().value_or(std::string()), ruim);
     }
 
@@ -621,6 +624,299 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(apoio_leitura::encerrado(pid), espera_leitura);
     }
 
+    // The list takes the keys: with nothing selected the first key that
+    // moves selects an end, then each key moves the selection, and every
+    // selection is previewed. PgUp/PgDn move by what the list shows.
+    void teclas_data()
+    {
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::addColumn<int>("minimo");
+        QTest::addColumn<int>("maximo");
+        QTest::newRow("baixo_seleciona_o_primeiro") << QList<int>{Qt::Key_Down} << 0 << 0;
+        QTest::newRow("cima_seleciona_o_primeiro") << QList<int>{Qt::Key_Up} << 0 << 0;
+        QTest::newRow("baixo_baixo") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 1 << 1;
+        QTest::newRow("fim") << QList<int>{Qt::Key_End} << 59 << 59;
+        QTest::newRow("fim_e_cima") << QList<int>{Qt::Key_End, Qt::Key_Up} << 58 << 58;
+        QTest::newRow("fim_e_inicio") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0 << 0;
+        QTest::newRow("pagina_abaixo") << QList<int>{Qt::Key_Home, Qt::Key_PageDown} << 2 << 59;
+        QTest::newRow("pagina_acima") << QList<int>{Qt::Key_End, Qt::Key_PageUp} << 0 << 57;
+        QTest::newRow("cima_no_topo_fica") << QList<int>{Qt::Key_Home, Qt::Key_Up} << 0 << 0;
+    }
+
+    void teclas()
+    {
+        QFETCH(QList<int>, teclas);
+        QFETCH(int, minimo);
+        QFETCH(int, maximo);
+        const std::string pasta = nova_pasta("teclas");
+        for (int i = 0; i < 60; ++i) criar_arquivo(pasta + "/exame_" + std::to_string(i) + ".dcm");
+        abrir(pasta);
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        for (int tecla : teclas) {
+            const auto antes = janela->selecionado();
+            QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
+            QTest::keyClick(lista, Qt::Key(tecla));
+            // A key that moves nothing (Up at the top) starts no preview.
+            if (janela->selecionado() != antes) QVERIFY(!concluido.isEmpty() || concluido.wait(espera_leitura));
+        }
+        const auto selecionados = lista->selectedItems();
+        QCOMPARE(selecionados.size(), 1);
+        const int linha = lista->row(selecionados.front());
+        QVERIFY2(linha >= minimo && linha <= maximo, qPrintable(QString::number(linha)));
+        QCOMPARE(lista->currentRow(), linha);
+        QCOMPARE(QString::fromStdString(janela->selecionado().value_or(std::string())),
+                 QString::fromStdString(pasta) + "/" + selecionados.front()->text());
+        QVERIFY(parte<QPushButton>("btn_confirmar")->isEnabled());
+    }
+
+    // Enter opens the selection, Esc closes without opening, a double click
+    // opens the entry clicked; Enter with nothing selected does nothing.
+    void abrir_e_fechar_data()
+    {
+        QTest::addColumn<QString>("gesto");
+        QTest::addColumn<int>("aberta");  // row handed over, -1 for none
+        QTest::addColumn<bool>("fecha");
+        QTest::newRow("enter_sem_selecao") << "enter" << -1 << false;
+        QTest::newRow("baixo_e_enter") << "baixo_enter" << 0 << true;
+        QTest::newRow("baixo_e_return_no_botao") << "baixo_return_botao" << 0 << true;
+        QTest::newRow("esc") << "esc" << -1 << true;
+        QTest::newRow("baixo_e_esc") << "baixo_esc" << -1 << true;
+        QTest::newRow("duplo_clique") << "duplo_clique" << 2 << true;
+    }
+
+    void abrir_e_fechar()
+    {
+        QFETCH(QString, gesto);
+        QFETCH(int, aberta);
+        QFETCH(bool, fecha);
+        const std::string pasta = nova_pasta("gestos");
+        for (const char* nome : {"a.dcm", "b.dcm", "c.dcm"}) criar_arquivo(pasta + "/" + nome);
+        abrir(pasta);
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        QString esperado;
+        if (aberta >= 0) esperado = QString::fromStdString(pasta) + "/" + lista->item(aberta)->text();
+        if (gesto.startsWith("baixo")) QTest::keyClick(lista, Qt::Key_Down);
+        if (gesto == "enter" || gesto == "baixo_enter") QTest::keyClick(lista, Qt::Key_Enter);
+        if (gesto == "baixo_return_botao") QTest::keyClick(parte<QPushButton>("btn_confirmar"), Qt::Key_Return);
+        if (gesto.endsWith("esc")) QTest::keyClick(lista, Qt::Key_Escape);
+        if (gesto == "duplo_clique") {
+            const QPoint ponto = lista->visualItemRect(lista->item(aberta)).center();
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, ponto);
+            QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, ponto);
+        }
+        if (fecha)
+            QTRY_VERIFY(janela.isNull());
+        else
+            QVERIFY(janela->isVisible());
+        if (aberta < 0) {
+            QVERIFY(chamadas.empty());
+        } else {
+            QCOMPARE(chamadas.size(), std::size_t(1));
+            QCOMPARE(QString::fromStdString(chamadas[0]), esperado);
+        }
+    }
+
+    // "Abrir este Exame" can be pressed only once something is selected.
+    void botao_so_com_selecao()
+    {
+        const std::string pasta = nova_pasta("botao");
+        criar_arquivo(pasta + "/a.dcm");
+        abrir(pasta);
+        auto* botao = parte<QPushButton>("btn_confirmar");
+        QVERIFY(!botao->isEnabled());
+        QVERIFY(clicar_e_esperar(0));
+        QVERIFY(botao->isEnabled());
+        QCOMPARE(parte<QListWidget>("lista_arquivos")->selectedItems().size(), 1);
+    }
+
+    // The selection stays marked when the pointer and the focus go
+    // elsewhere; hovering another entry does not select it.
+    void selecao_fica_marcada()
+    {
+        const std::string pasta = nova_pasta("marcada");
+        for (const char* nome : {"a.dcm", "b.dcm"}) criar_arquivo(pasta + "/" + nome);
+        abrir(pasta);
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        QVERIFY(clicar_e_esperar(0));
+        QTest::mouseMove(lista->viewport(), lista->visualItemRect(lista->item(1)).center());
+        parte<QPushButton>("btn_confirmar")->setFocus();
+        QTest::mouseMove(janela.data(), QPoint(700, 20));
+        QVERIFY(lista->item(0)->isSelected());
+        QVERIFY(!lista->item(1)->isSelected());
+        // Ctrl+click cannot take the mark off what confirmation would open.
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          lista->visualItemRect(lista->item(0)).center());
+        QVERIFY(lista->item(0)->isSelected());
+        QCOMPARE(QString::fromStdString(janela->selecionado().value_or(std::string())),
+                 QString::fromStdString(pasta) + "/" + lista->item(0)->text());
+    }
+
+    void pasta_sem_exames_data()
+    {
+        QTest::addColumn<QStringList>("entradas");
+        QTest::addColumn<bool>("vazia");
+        QTest::newRow("vazia") << QStringList{} << true;
+        QTest::newRow("so_texto") << QStringList{"leia.txt", "outra/"} << true;
+        QTest::newRow("com_exame") << QStringList{"a.dcm"} << false;
+    }
+
+    // An empty result says so in one line, in the list's place.
+    void pasta_sem_exames()
+    {
+        QFETCH(QStringList, entradas);
+        QFETCH(bool, vazia);
+        const std::string pasta = nova_pasta("sem_exames");
+        for (const QString& e : entradas) criar_entrada(pasta, e.toStdString());
+        abrir(pasta);
+        QTRY_VERIFY(janela->lista_completa());
+        auto* linha = parte<QLabel>("label_vazia");
+        QCOMPARE(linha->text(), QStringLiteral("Nenhum arquivo .dcm nesta pasta"));
+        QCOMPARE(linha->isVisible(), vazia);
+        QCOMPARE(parte<QListWidget>("lista_arquivos")->isVisible(), !vazia);
+    }
+
+    // A huge or multi-line patient name neither widens the dialog nor draws
+    // lines of its own; the button stays inside the dialog.
+    void nome_hostil_nao_alarga()
+    {
+        const std::string pasta = nova_pasta("hostil");
+        mirevo::testes::escrever_dicom(pasta + "/longo.dcm", paciente(std::string(60 * 1024, 'N')));
+        mirevo::testes::escrever_dicom(pasta + "/linhas.dcm", paciente("A\nSexo: F\nNome: OUTRO"));
+        abrir(pasta);
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        for (const char* nome : {"longo.dcm", "linhas.dcm"}) {
+            QVERIFY(preview_e_esperar(nome));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(janela->size(), QSize(800, 500));
+            auto* info = parte<QLabel>("info_preview");
+            QCOMPARE(info->text().count('\n'), 4);
+            QVERIFY(info->text().section('\n', 0, 0).size() <= 6 + 257);
+            auto* botao = parte<QPushButton>("btn_confirmar");
+            QVERIFY(janela->rect().contains(QRect(botao->mapTo(janela.data(), QPoint()), botao->size())));
+        }
+    }
+
+    // An exam CD copied to disk lists the images its DICOMDIR names, in the
+    // directory's order and by relative path, even when the copy turned
+    // every name to lower case; they preview and open like any entry.
+    void cd_com_dicomdir_data()
+    {
+        QTest::addColumn<bool>("minusculas");
+        QTest::newRow("como_gravado") << false;
+        QTest::newRow("copiado_em_minusculas") << true;
+    }
+    void cd_com_dicomdir()
+    {
+        QFETCH(bool, minusculas);
+        const std::string pasta = nova_pasta("cd");
+        const std::vector<std::string> imagens{"DICOM/ST000000/IM000003", "DICOM/ST000000/IM000001",
+                                               "DICOM/ST000001/IM000002"};
+        mirevo::testes::escrever_cd(pasta, imagens, {paciente("TERCEIRA"), paciente("PRIMEIRA"), paciente("SEGUNDA")});
+        criar_arquivo(pasta + "/LEIAME.TXT", "CD de exames");
+        QStringList esperadas;
+        for (const std::string& i : imagens) esperadas << QString::fromStdString(i);
+        if (minusculas) {
+            fs::rename(pasta + "/DICOMDIR", pasta + "/dicomdir");
+            fs::rename(pasta + "/DICOM/ST000001", pasta + "/DICOM/st000001");
+            fs::rename(pasta + "/DICOM", pasta + "/dicom");
+            esperadas = QStringList{"dicom/ST000000/IM000003", "dicom/ST000000/IM000001", "dicom/st000001/IM000002"};
+        }
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), esperadas);
+        QVERIFY(!parte<QLabel>("label_vazia")->isVisible());
+        QVERIFY(clicar_e_esperar(2));
+        QCOMPARE(linha_do_nome(), QStringLiteral("Nome: SEGUNDA"));
+        QTest::keyClick(parte<QListWidget>("lista_arquivos"), Qt::Key_Return);
+        QCOMPARE(QString::fromStdString(chamadas.at(0)), QString::fromStdString(pasta) + "/" + esperadas.at(2));
+    }
+
+    // A Referenced File ID becomes a path inside the folder, or nothing.
+    void referencia_dicomdir_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QString>("relativo");  // empty: refused
+        QTest::newRow("simples") << QByteArray("DICOM\\IM1") << "DICOM/IM1";
+        QTest::newRow("outra_caixa") << QByteArray("dicom\\im1") << "DICOM/IM1";
+        QTest::newRow("um_nivel") << QByteArray("RAIZ") << "RAIZ";
+        QTest::newRow("link_dentro") << QByteArray("DICOM\\ATALHO") << "DICOM/ATALHO";
+        QTest::newRow("sobe") << QByteArray("..\\fora\\IM9") << "";
+        QTest::newRow("sobe_no_meio") << QByteArray("DICOM\\..\\..\\fora\\IM9") << "";
+        QTest::newRow("ponto") << QByteArray(".\\RAIZ") << "";
+        QTest::newRow("absoluto") << QByteArray("\\etc\\passwd") << "";
+        QTest::newRow("barra_dentro") << QByteArray("DICOM/IM1") << "";
+        QTest::newRow("componente_vazio") << QByteArray("DICOM\\\\IM1") << "";
+        QTest::newRow("vazio") << QByteArray("") << "";
+        QTest::newRow("inexistente") << QByteArray("DICOM\\IM7") << "";
+        QTest::newRow("link_para_fora") << QByteArray("SAIDA\\IM9") << "";
+        QTest::newRow("arquivo_como_pasta") << QByteArray("RAIZ\\IM1") << "";
+    }
+    void referencia_dicomdir()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(QString, relativo);
+        const std::string raiz = nova_pasta("referencias");
+        const std::string pasta = raiz + "/cd";
+        fs::create_directories(pasta + "/DICOM");
+        fs::create_directories(raiz + "/fora");
+        criar_arquivo(pasta + "/DICOM/IM1");
+        criar_arquivo(pasta + "/RAIZ");
+        criar_arquivo(raiz + "/fora/IM9");
+        fs::create_symlink("IM1", pasta + "/DICOM/ATALHO");
+        fs::create_directory_symlink(raiz + "/fora", pasta + "/SAIDA");
+        const auto obtido = mirevo::caminho_referenciado(pasta, id.toStdString());
+        QCOMPARE(QString::fromStdString(obtido.value_or(std::string())), relativo);
+    }
+
+    // Without ".dcm" names or a usable DICOMDIR, the files that start like
+    // a DICOM file are found down to three levels of sub-folders; text files,
+    // links and deeper folders are left alone.
+    void busca_sem_extensao_data()
+    {
+        QTest::addColumn<QString>("dicomdir");  // what a DICOMDIR file holds; empty: none
+        QTest::newRow("sem_dicomdir") << "";
+        QTest::newRow("dicomdir_danificado") << "isto não é um DICOMDIR";
+    }
+    void busca_sem_extensao()
+    {
+        QFETCH(QString, dicomdir);
+        const std::string raiz = nova_pasta("busca");
+        const std::string pasta = raiz + "/exames";
+        fs::create_directories(pasta + "/serie/a/b/c");
+        for (const char* nome : {"IMG1", "IMG2", "serie/IMG3", "serie/a/b/IMG4", "serie/a/b/c/IMG5"})
+            mirevo::testes::escrever_dicom(pasta + "/" + nome, paciente(nome));
+        mirevo::testes::escrever_dicom(raiz + "/FORA", paciente("FORA"));
+        criar_arquivo(pasta + "/leia.txt", std::string(300, 'x'));
+        criar_arquivo(pasta + "/curto", "DICM");
+        fs::create_symlink(raiz + "/FORA", pasta + "/ATALHO");
+        if (!dicomdir.isEmpty()) criar_arquivo(pasta + "/DICOMDIR", dicomdir.toStdString());
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QStringList obtidas = textos_da_lista(parte<QListWidget>("lista_arquivos"));
+        obtidas.sort();
+        QCOMPARE(obtidas, (QStringList{"IMG1", "IMG2", "serie/IMG3", "serie/a/b/IMG4"}));
+        const int linha = obtidas.indexOf("serie/a/b/IMG4");
+        auto* lista = parte<QListWidget>("lista_arquivos");
+        for (int i = 0; i < lista->count(); ++i)
+            if (lista->item(i)->text() == obtidas.at(linha)) QVERIFY(clicar_e_esperar(i));
+        QCOMPARE(linha_do_nome(), QStringLiteral("Nome: serie/a/b/IMG4"));
+    }
+
+    // The search stops at its bound of files examined.
+    void busca_limitada()
+    {
+        const std::string pasta = nova_pasta("limite");
+        for (int i = 0; i < 5; ++i) mirevo::testes::escrever_dicom(pasta + "/IM" + std::to_string(i), opcoes_fixture{});
+        std::vector<std::string> achados;
+        mirevo::buscar_dicom(pasta, [&](std::string r) { achados.push_back(std::move(r)); }, [] { return false; }, 3, 3);
+        QCOMPARE(achados.size(), std::size_t(3));
+        achados.clear();
+        mirevo::buscar_dicom(pasta, [&](std::string r) { achados.push_back(std::move(r)); }, [] { return true; });
+        QVERIFY(achados.empty());
+    }
+
     void preview_falha_sem_anterior()
     {
         const std::string pasta = nova_pasta("falha_primeira");
@@ -628,7 +924,7 @@ private slots:
         abrir(pasta);
         QVERIFY(clicar_e_esperar(0));
         QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Erro no Preview"));
-        QCOMPARE(parte<QLabel>("info_preview")->text(), QString());
+        QCOMPARE(parte<QLabel>("info_preview")->text(), QStringLiteral("Nome: \n\nSexo: \n\nNascimento: "));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <utility>
@@ -133,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         caso_linha{"nome_cirilico", {{"PatientName", "ИВАНОВ^ПЁТР"}}, "Paciente: ИВАНОВ^ПЁТР"},
         caso_linha{"multivalorado", {{"PixelSpacing", "0.5\\0.5"}}, "Espaçamento: 0.5\\0.5"},
         caso_linha{"presente_vazio", {{"StudyDescription", ""}}, "Descrição: "},
-        caso_linha{"vazio_nao_e_ausente", {{"InstitutionName", ""}}, "Hospital: "}),
+        caso_linha{"vazio_nao_e_ausente", {{"InstitutionName", ""}}, "Hospital: "},
+        caso_linha{"quebra_no_valor_vira_espaco", {{"StudyDescription", "TORAX\nSexo: F"}}, "Descrição: TORAX Sexo: F"},
+        caso_linha{"colunas_tambem_limpas", {{"Rows", "5\t1"}, {"Columns", "2\r6"}}, "Resolução: 5 1 x 2 6"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct caso_preview {
@@ -177,9 +181,115 @@ INSTANTIATE_TEST_SUITE_P(
         caso_preview{"nove_caracteres",
                      {{"PatientBirthDate", "198001021"}},
                      "Nome: N/A\n\nSexo: N/A\n\nNascimento: 198001021"},
+        caso_preview{"linhas_falsas_no_nome",
+                     {{"PatientName", "DOE^JOHN\n\nSexo: F"}, {"PatientSex", "M"}},
+                     "Nome: DOE JOHN  Sexo: F\n\nSexo: M\n\nNascimento: N/A"},
+        caso_preview{"data_com_controles",
+                     {{"PatientBirthDate", "1980\t\n02"}},
+                     "Nome: N/A\n\nSexo: N/A\n\nNascimento: 02/  /1980"},
         caso_preview{"valores_vazios",
                      {{"PatientName", ""}, {"PatientSex", ""}, {"PatientBirthDate", ""}},
                      "Nome: \n\nSexo: \n\nNascimento: "}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A value longer than the limit: `n` copies of `unidade`.
+std::string repetido(const std::string& unidade, std::size_t n)
+{
+    std::string s;
+    s.reserve(unidade.size() * n);
+    for (std::size_t i = 0; i < n; ++i) s += unidade;
+    return s;
+}
+
+struct caso_exibivel {
+    const char* nome;
+    std::string valor;
+    std::size_t limite;
+    std::string esperado;
+};
+
+class valor_exibivel : public testing::TestWithParam<caso_exibivel> {};
+
+TEST_P(valor_exibivel, uma_linha_e_limitado)
+{
+    EXPECT_EQ(mirevo::valor_exibivel(GetParam().valor, GetParam().limite), GetParam().esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, valor_exibivel,
+    testing::Values(
+        caso_exibivel{"comum", "DOE^JOHN", 256, "DOE^JOHN"},
+        caso_exibivel{"quebras_de_linha", "A\nSexo: F\r\nNome: OUTRO", 256, "A Sexo: F  Nome: OUTRO"},
+        caso_exibivel{"tab_esc_del", "a\tb\x1b[2Jc\x7f", 256, "a b [2Jc "},
+        caso_exibivel{"nul", std::string("a\0b", 3), 256, "a b"},
+        caso_exibivel{"c1_e_nel", "a\xc2\x85" "b\xc2\x9b" "c", 256, "a b c"},
+        caso_exibivel{"separadores_unicode", "a\u2028" "b\u2029" "c", 256, "a b c"},
+        caso_exibivel{"bidi", "\u202eFEDCBA\u202c \u2066x\u2069\u200f\u061c", 256, " FEDCBA   x   "},
+        caso_exibivel{"acentos_ficam", "JOÃO\u00a0ÇÉ", 256, "JOÃO\u00a0ÇÉ"},
+        caso_exibivel{"exatamente_no_limite", repetido("a", 256), 256, repetido("a", 256)},
+        caso_exibivel{"um_alem_do_limite", repetido("a", 257), 256, repetido("a", 256) + "…"},
+        caso_exibivel{"corta_por_caracteres", repetido("ç", 300), 256, repetido("ç", 256) + "…"},
+        caso_exibivel{"sessenta_kb", repetido("X", 60 * 1024), 256, repetido("X", 256) + "…"},
+        caso_exibivel{"resumo_1024", repetido("é", 5000), 1024, repetido("é", 1024) + "…"},
+        caso_exibivel{"utf8_invalido_passa", "a\xff\xfe" "b", 256, "a\xff\xfe" "b"},
+        caso_exibivel{"sequencia_cortada_no_fim", "ab\xe2\x80", 256, "ab\xe2\x80"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// A name crafted to draw lines of its own, or to be huge, stays one line of
+// bounded length in both texts; the 15 MB one is processed whole.
+struct caso_nome_hostil {
+    const char* nome;
+    std::string valor;
+};
+
+class nome_hostil : public testing::TestWithParam<caso_nome_hostil> {};
+
+TEST_P(nome_hostil, uma_linha_limitada)
+{
+    const auto ds = montar({{"PatientName", GetParam().valor}, {"PatientSex", "M"}});
+    const auto preview = linhas_de(mirevo::texto_info_preview(ds));
+    ASSERT_EQ(preview.size(), 5u);
+    EXPECT_EQ(preview[0].rfind("Nome: ", 0), 0u);
+    EXPECT_LE(preview[0].size(), std::string("Nome: ").size() + 256 + std::string("…").size());
+    EXPECT_EQ(preview[2], "Sexo: M");
+    EXPECT_EQ(preview[4], "Nascimento: N/A");
+    const auto resumo = linhas_de(mirevo::texto_resumo(ds));
+    ASSERT_EQ(resumo.size(), 17u);
+    EXPECT_LE(resumo[2].size(), std::string("Paciente: ").size() + 1024 * 4 + std::string("…").size());
+    EXPECT_EQ(resumo[5], "Sexo: M");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, nome_hostil,
+    testing::Values(caso_nome_hostil{"linhas_falsas", "DOE^JOHN\n\nSexo: F\n\nNome: OUTRO PACIENTE"},
+                    caso_nome_hostil{"sessenta_kb", repetido("NOME^", 12 * 1024)},
+                    caso_nome_hostil{"quinze_mb_com_quebras", repetido("AB\n", 5 * 1024 * 1024)}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(info_preview_vazio, rotulos_sem_valores)
+{
+    EXPECT_EQ(mirevo::texto_info_preview_vazio(), "Nome: \n\nSexo: \n\nNascimento: ");
+}
+
+struct caso_medida {
+    const char* nome;
+    double valor;
+    mirevo::unidade_medida unidade;
+    std::string texto;
+};
+
+class texto_medida : public testing::TestWithParam<caso_medida> {};
+
+TEST_P(texto_medida, duas_casas_e_unidade)
+{
+    EXPECT_EQ(mirevo::texto_medida(GetParam().valor, GetParam().unidade), GetParam().texto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, texto_medida,
+    testing::Values(caso_medida{"milimetros", 12.345, mirevo::unidade_medida::mm, "12.35 mm"},
+                    caso_medida{"pixels", 523.786, mirevo::unidade_medida::px, "523.79 px"},
+                    caso_medida{"zero", 0.0, mirevo::unidade_medida::px, "0.00 px"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -253,4 +253,38 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_caminho_recusado{"com_byte_nulo", std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// A DICOMDIR's files come back in the directory's order, twelve so that
+// "Arquivo10" would sort before "Arquivo2" if order were lost.
+std::vector<std::string> arquivos_exemplo()
+{
+    std::vector<std::string> arquivos;
+    for (int i = 1; i <= 12; ++i) arquivos.push_back("DICOM\\ST0\\IM" + std::to_string(i));
+    arquivos.push_back("");
+    arquivos.push_back("CONCEIÇÃO");
+    return arquivos;
+}
+
+TEST(arquivos_dicomdir, ida_e_volta_na_ordem)
+{
+    for (const auto& arquivos : {arquivos_exemplo(), std::vector<std::string>{}}) {
+        const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_arquivos(fd, arquivos); }));
+        EXPECT_EQ(mirevo::arquivos_referenciados(lido.exame), arquivos);
+        EXPECT_EQ(lido.exame.pixels.total_amostras(), 0u);
+    }
+}
+
+TEST(arquivos_dicomdir, truncada_ou_com_sobra_e_recusada)
+{
+    auto completo = capturar([](int fd) { mirevo::escrever_arquivos(fd, arquivos_exemplo()); });
+    for (std::size_t n = 0; n < completo.size(); ++n) {
+        const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
+        EXPECT_THROW(interpretar(parte), mirevo::erro_resposta) << "truncado em " << n;
+    }
+    completo.push_back(0);
+    EXPECT_THROW(interpretar(completo), mirevo::erro_resposta);
+    auto demais = capturar([](int fd) { mirevo::escrever_arquivos(fd, {}); });
+    gravar_u32(demais, 9, 0xFFFFFFFF);
+    EXPECT_THROW(interpretar(demais), mirevo::erro_resposta);
+}
+
 } // namespace

@@ -95,7 +95,7 @@ TEST(vista, sem_render_nao_ha_escala_nem_medida_nem_limite)
     vista v;
     EXPECT_FALSE(v.escala_atual());
     EXPECT_FALSE(v.limites());
-    EXPECT_FALSE(v.distancia_mm({0, 0}, {10, 10}));
+    EXPECT_FALSE(v.distancia({0, 0}, {10, 10}));
     EXPECT_FALSE(v.para_imagem({10, 10}));
     arrastar(v, {200, 200}, {7200, -4800});
     EXPECT_EQ(v.origem(), (deslocamento{-7000, 5000}));
@@ -159,9 +159,9 @@ TEST_P(vista_regua, milimetros)
 {
     const auto& c = GetParam();
     vista v = renderizada(c.zoom);
-    v.definir_espacamento(c.espacamento);
+    v.definir_calibracao({c.espacamento, unidade_medida::mm});
     arrastar(v, {300, 300}, {300 + c.pan.x, 300 + c.pan.y});
-    const auto mm = v.distancia_mm(v.para_tela(c.de), v.para_tela(c.para));
+    const auto mm = v.distancia(v.para_tela(c.de), v.para_tela(c.para));
     ASSERT_TRUE(mm);
     EXPECT_NEAR(*mm, c.mm, 1e-12);
 }
@@ -181,6 +181,77 @@ INSTANTIATE_TEST_SUITE_P(
         caso_regua{"vertical_usa_linhas", {0.5, 0.25}, 1.0, {0, 0}, {200, 100}, {200, 300}, 50.0},
         caso_regua{"sem_espacamento", {1.0, 1.0}, 1.0, {0, 0}, {100, 200}, {300, 200}, 100.0},
         caso_regua{"mesmo_ponto", {0.5, 0.25}, 2.0, {0, 0}, {150, 150}, {150, 150}, 0.0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Without calibration the ruler counts image pixels: 200 window pixels at
+// scale 2 are 100 of them.
+TEST(vista, sem_calibracao_mede_pixels)
+{
+    vista v = renderizada(1.0);
+    EXPECT_EQ(v.unidade(), unidade_medida::px);
+    EXPECT_EQ(v.distancia(v.para_tela({100, 200}), v.para_tela({300, 200})), 100.0);
+}
+
+// A new exam starts centred whatever pan the previous one had; a reset
+// keeps the pan.
+TEST(vista, centralizar_desfaz_o_pan)
+{
+    vista v = renderizada(3.7);
+    arrastar(v, {200, 200}, {100, 150});
+    ASSERT_NE(v.origem(), (deslocamento{0, 0}));
+    v.resetar();
+    EXPECT_NE(v.origem(), (deslocamento{0, 0}));
+    v.centralizar();
+    v.aplicar(v.enquadrar(lado_canvas, lado_canvas, 300, 120), lado_canvas, lado_canvas);
+    EXPECT_EQ(v.origem(), (deslocamento{0, 0}));
+    const auto centro = v.para_imagem({lado_canvas / 2.0, lado_canvas / 2.0});
+    EXPECT_NEAR(centro->x, 150, 0.5);
+    EXPECT_NEAR(centro->y, 60, 0.5);
+}
+
+// The canvas changes size: the image point in the middle of the old window
+// is in the middle of the new one, as far as the pan limits allow.
+struct caso_redimensionar {
+    const char* nome;
+    double zoom;
+    ponto pan;  // pointer motion before the resize
+    int largura, altura;  // the new canvas
+    ponto centro;  // image point expected in the middle afterwards
+};
+
+class vista_redimensionar : public testing::TestWithParam<caso_redimensionar> {};
+
+TEST_P(vista_redimensionar, mantem_o_centro)
+{
+    const auto& c = GetParam();
+    vista v = renderizada(c.zoom);
+    arrastar(v, {200, 200}, {200 + c.pan.x, 200 + c.pan.y});
+    const auto antes = v.centro_visto();
+    ASSERT_TRUE(antes);
+    EXPECT_TRUE(v.enquadrada_em(lado_canvas, lado_canvas));
+    EXPECT_FALSE(v.enquadrada_em(c.largura, c.altura));
+    v.aplicar(v.enquadrar(c.largura, c.altura, 200, 200), c.largura, c.altura);
+    v.centralizar_em(*antes, c.largura, c.altura);
+    EXPECT_TRUE(v.enquadrada_em(c.largura, c.altura));
+    const auto depois = v.para_imagem({c.largura / 2.0, c.altura / 2.0});
+    // The origin is whole window pixels: within one of them.
+    EXPECT_NEAR(depois->x, c.centro.x, 1.0 / *v.escala_atual());
+    EXPECT_NEAR(depois->y, c.centro.y, 1.0 / *v.escala_atual());
+    EXPECT_EQ(v.zoom(), c.zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, vista_redimensionar,
+    testing::Values(
+        caso_redimensionar{"zoom_1_cresce", 1.0, {0, 0}, 1020, 820, {100, 100}},
+        caso_redimensionar{"zoom_1_diminui", 1.0, {0, 0}, 220, 320, {100, 100}},
+        // Drawn 1480 x 1480: 300 x 170 window pixels are 40.5 x 23 image pixels.
+        caso_redimensionar{"zoom_3_7_com_pan_cresce", 3.7, {-300, -170}, 820, 620, {140.5, 123}},
+        caso_redimensionar{"zoom_3_7_com_pan_diminui", 3.7, {-300, -170}, 320, 220, {140.5, 123}},
+        // The top-left corner at 16 px per pixel, then 18.4: across, the old
+        // centre (13.125) would pull the image's edge into the wider window,
+        // so the view stops at the edge; down, it still fits.
+        caso_redimensionar{"zoom_8_canto_fica_no_limite", 8.0, {5000, 5000}, 640, 480, {320 / 18.4, 13.125}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct caso_mapa {

@@ -196,8 +196,9 @@ private slots:
             << "0.5\\0.25" << 1.0 << QPointF(300, 250) << QPointF(100, 50) << "55.90 mm";
         QTest::newRow("quadrado_diagonal")
             << "0.5\\0.5" << 1.0 << QPointF(30, 40) << QPointF(90, 120) << "25.00 mm";
+        // Nothing calibrates the image: the ruler counts its pixels.
         QTest::newRow("sem_espacamento")
-            << "" << 1.0 << QPointF(100, 200) << QPointF(300, 200) << "100.00 mm";
+            << "" << 1.0 << QPointF(100, 200) << QPointF(300, 200) << "100.00 px";
         QTest::newRow("um_valor_nos_dois_sentidos")
             << "0.3" << 1.0 << QPointF(200, 100) << QPointF(200, 300) << "30.00 mm";
         QTest::newRow("mesmo_ponto")
