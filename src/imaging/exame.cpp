@@ -22,8 +22,6 @@ std::string conjunto_exame::valor(std::string_view palavra_chave, std::string_vi
     return it == elementos_.end() ? std::string(padrao) : it->second;
 }
 
-namespace {
-
 bool ler_decimal(std::string_view texto, double& saida)
 {
     while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
@@ -33,8 +31,6 @@ bool ler_decimal(std::string_view texto, double& saida)
     auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), saida);
     return erro == std::errc() && fim == texto.data() + texto.size() && std::isfinite(saida);
 }
-
-} // namespace
 
 std::pair<double, double> espacamento_pixel(const conjunto_exame& ds)
 {

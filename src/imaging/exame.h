@@ -30,6 +30,10 @@ private:
     std::map<std::string, std::string, std::less<>> elementos_;
 };
 
+// A decimal string value (DS) as DICOM writes it, spaces and a leading '+'
+// allowed; false for anything else, infinities and NaN included.
+bool ler_decimal(std::string_view texto, double& saida);
+
 // Pixel Spacing (0028,0030) in mm: first the row spacing (vertical), then the
 // column spacing (horizontal). One value serves both ways; a missing, empty
 // or non-numeric element gives 1.0, 1.0.
@@ -90,7 +94,7 @@ struct matriz_pixels {
     std::uint32_t linhas = 0;
     std::uint32_t colunas = 0;
     std::uint32_t canais = 1;   // 1 (grey) or 3 (RGB)
-    std::uint32_t quadros = 1;  // frames in the file; more than one cannot be displayed
+    std::uint32_t quadros = 1;  // frames in the file
     std::uint32_t quadro = 0;   // the frame held in `dados`, 0-based
     tipo_amostra tipo = tipo_amostra::u8;
     bytes_pixels dados;

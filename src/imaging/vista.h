@@ -10,6 +10,7 @@
 #include "geometria.h"
 #include "retangulo.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -56,6 +57,18 @@ public:
     // confined again by the next render.
     void resetar();
 
+    // The file's frame count and the frame asked for (0-based), which the
+    // frame control shows; a load sets the count and goes back to the first.
+    // A reset keeps the frame.
+    std::uint32_t quadros() const { return quadros_; }
+    std::uint32_t quadro() const { return quadro_; }
+    void definir_quadros(std::uint32_t total);
+    // Clamped to the first and the last frame.
+    void definir_quadro(std::int64_t quadro);
+    // The frame `passo` frames away from the one asked for, clamped: the
+    // keys stop at both ends instead of wrapping round.
+    std::uint32_t quadro_a(std::int64_t passo) const;
+
     // Millimetres per pixel: the row spacing (vertical), then the column
     // spacing (horizontal).
     const std::pair<double, double>& espacamento() const { return espacamento_; }
@@ -100,6 +113,8 @@ private:
     double contraste_ = contraste_padrao;
     double nitidez_ = nitidez_padrao;
     std::pair<double, double> espacamento_{1.0, 1.0};
+    std::uint32_t quadros_ = 1;
+    std::uint32_t quadro_ = 0;
     std::optional<geometria_render> geometria_;
     deslocamento origem_;
     ponto marca_janela_;

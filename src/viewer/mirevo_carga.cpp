@@ -14,6 +14,7 @@
 namespace visualizador {
 
 struct exame_preparado {
+    std::string caminho;
     ::mirevo::conjunto_exame ds;
     std::pair<double, double> espacamento;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixels;
@@ -32,6 +33,7 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
     // Overtaken while the answer came in: the rest would be thrown away.
     if (cancelamento.cancelado()) throw ::mirevo::erro_cancelado("carga substituída");
     exame_preparado exame;
+    exame.caminho = caminho;
     exame.espacamento = ::mirevo::espacamento_pixel(lido.ds);
     exame.pixels = std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels));
     exame.renderizador = std::make_shared<::mirevo::renderizador>(exame.pixels);
@@ -45,6 +47,7 @@ void mirevo::carregar_exame_direto(const std::string& caminho)
 {
     if (caminho.empty())
         return;
+    parar_reproducao();
     // A load that overtakes another keeps its cursor.
     if (!carregando())
         QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -109,6 +112,7 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     vista_.definir_espacamento(exame.espacamento);
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
+    iniciar_quadros(exame.caminho);
     resetar_vista();
     exibir_metadados();
 }
