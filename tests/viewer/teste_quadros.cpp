@@ -275,22 +275,36 @@ private slots:
         QVERIFY(!j->reproduzindo());
     }
 
-    // The file is gone when a frame is asked for: the "Erro" box, and the
-    // frame on show, the control and the view stay as they were.
+    void quadro_que_falha_mantem_o_exibido_data()
+    {
+        QTest::addColumn<QString>("defeito");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("ultimo_quadro_cortado") << "cortado" << "Erro|Erro: o arquivo está incompleto";
+        QTest::newRow("arquivo_apagado") << "apagado" << "Erro|Erro: ";
+    }
+
+    // The last frame is cut short, or the file is gone when a frame is
+    // asked for: the "Erro" box for that frame only, and the frame on show,
+    // the control and the view stay as they were.
     void quadro_que_falha_mantem_o_exibido()
     {
+        QFETCH(QString, defeito);
+        QFETCH(QString, mensagem);
         apoio::dialogos_gravados dialogos;
-        auto j = aberta(varios_quadros(), "some.dcm");
+        auto o = varios_quadros();
+        if (defeito == "cortado") o.cortar_final = 10;
+        auto j = aberta(o, "defeito.dcm");
         QVERIFY(j);
+        QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join("\n")));
         tecla(*j, Qt::Key_Right);
         QVERIFY(esperar_quadro(*j, 1));
         const auto antes = apoio::retrato::de(*j);
-        QVERIFY(QFile::remove(pasta.filePath("some.dcm")));
+        if (defeito == "apagado") QVERIFY(QFile::remove(pasta.filePath("defeito.dcm")));
         QSignalSpy terminado(j.get(), &visualizador::mirevo::quadro_terminado);
         tecla(*j, Qt::Key_End);
         QVERIFY(terminado.wait(espera_leitura));
         QCOMPARE(dialogos.erros.size(), 1);
-        QVERIFY2(dialogos.erros.at(0).startsWith("Erro|Erro: "), qPrintable(dialogos.erros.at(0)));
+        QVERIFY2(dialogos.erros.at(0).startsWith(mensagem), qPrintable(dialogos.erros.at(0)));
         QCOMPARE(quadro_exibido(*j), 1u);
         QCOMPARE(j->vista().quadro(), 1u);
         QCOMPARE(j->label_quadro->text(), QString("Quadro: 2 de %1").arg(total_quadros));
