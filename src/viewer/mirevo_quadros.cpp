@@ -43,30 +43,23 @@ std::shared_ptr<const ::mirevo::pixels_normalizados> preparar_quadro(
 
 void mirevo::construir_controle_quadros(QVBoxLayout* coluna)
 {
+    // One row, so that the panel still fits a short screen without scrolling.
     painel_quadros = new QWidget;
-    auto* caixa = new QVBoxLayout(painel_quadros);
-    caixa->setContentsMargins(0, 10, 0, 0);
-    caixa->setSpacing(5);
-
+    auto* linha = new QHBoxLayout(painel_quadros);
+    linha->setContentsMargins(20, 10, 20, 0);
+    linha->setSpacing(8);
     label_quadro = new QLabel;
     label_quadro->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
-    caixa->addWidget(label_quadro, 0, Qt::AlignHCenter);
-
-    auto* linha = new QHBoxLayout;
     slider_quadro = new QSlider(Qt::Horizontal);
-    slider_quadro->setFixedWidth(largura_slider - 40);
     slider_quadro->setAccessibleName(QStringLiteral("Quadro"));
     connect(slider_quadro, &QSlider::valueChanged, this, [this](int valor) { mostrar_quadro(valor - 1); });
     btn_reproduzir = new QPushButton(texto_reproduzir);
     btn_reproduzir->setFixedSize(30, 30);
     btn_reproduzir->setToolTip(QStringLiteral("Reproduzir / pausar"));
     connect(btn_reproduzir, &QPushButton::clicked, this, &mirevo::alternar_reproducao);
-    linha->addStretch(1);
-    linha->addWidget(slider_quadro);
-    linha->addSpacing(10);
+    linha->addWidget(label_quadro);
+    linha->addWidget(slider_quadro, 1);
     linha->addWidget(btn_reproduzir);
-    linha->addStretch(1);
-    caixa->addLayout(linha);
     coluna->addWidget(painel_quadros);
     painel_quadros->hide();
 
@@ -110,6 +103,9 @@ void mirevo::iniciar_quadros(const std::string& caminho)
                                                                               leitor_carga->executavel());
         leitor_quadros->preparar();
     }
+    // Wide enough for any frame number, so the slider keeps still as it moves.
+    label_quadro->setMinimumWidth(
+        label_quadro->fontMetrics().horizontalAdvance(QStringLiteral("Quadro: %1 de %1").arg(vista_.quadros())));
     for (auto* atalho : atalhos_quadros) atalho->setEnabled(varios);
     painel_quadros->setVisible(varios);
     atualizar_controle_quadros();
