@@ -125,7 +125,7 @@ TEST_F(render, quadro_pedido_e_desenhado_sozinho)
 
 // Frame K of a multi-frame file renders exactly as a single-frame file
 // holding the same samples, in every lossless encoding; without --quadro the
-// first frame is drawn.
+// first frame is drawn, and the thumbnail is the first frame's.
 struct caso_quadro {
     const char* nome;
     const char* sintaxe;
@@ -164,6 +164,15 @@ TEST_P(render_quadro, igual_a_um_arquivo_de_um_quadro)
         EXPECT_EQ(desenho(arquivo_multi + " --quadro " + std::to_string(k + 1), "k.png"), esperada);
         if (k == 0) {
             EXPECT_EQ(desenho(arquivo_multi, "sem_quadro.png"), esperada);
+            // The browser's thumbnail is frame 1 too.
+            const auto miniatura = [&](const std::string& arquivo, const std::string& nome) {
+                const auto png = (pasta / nome).string();
+                EXPECT_EQ(executar(arquivo + " --preview " + aspas(png)).codigo, 0) << arquivo;
+                return QImage(QString::fromStdString(png));
+            };
+            const QImage mini_um = miniatura(arquivo_um, "mini_um.png");
+            ASSERT_FALSE(mini_um.isNull());
+            EXPECT_EQ(miniatura(arquivo_multi, "mini_multi.png"), mini_um);
         }
     }
 }
