@@ -20,7 +20,7 @@ void cache_quadros::guardar(std::uint32_t quadro, std::shared_ptr<const pixels_n
     }
     const std::size_t novo = custo(*pixels);
     if (novo > orcamento_) return;
-    while (bytes_ + novo > orcamento_) {
+    while (bytes_ + novo > orcamento_ || indice_.size() >= quantidade_maxima_) {
         bytes_ -= custo(*recentes_.back().second);
         indice_.erase(recentes_.back().first);
         recentes_.pop_back();

@@ -122,6 +122,17 @@ TEST(cache_quadros, orcamento_padrao_de_256_mib)
     EXPECT_EQ(cache_quadros().orcamento(), std::size_t(256) << 20);
 }
 
+// Tiny frames: the count bounds them where the bytes would not.
+TEST(cache_quadros, no_maximo_a_quantidade_de_quadros)
+{
+    cache_quadros c(1000, 3);
+    for (std::uint32_t q = 0; q < 5; ++q) c.guardar(q, quadro_de(10));
+    EXPECT_EQ(guardados(c, 5), (std::set<std::uint32_t>{2, 3, 4}));
+    EXPECT_EQ(c.bytes(), 30u);
+    c.guardar(3, quadro_de(10));  // already held: nothing else goes
+    EXPECT_EQ(guardados(c, 5), (std::set<std::uint32_t>{2, 3, 4}));
+}
+
 TEST(cache_quadros, descarta_o_menos_usado_dentro_do_orcamento)
 {
     cache_quadros c(300);
