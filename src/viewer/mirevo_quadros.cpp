@@ -94,7 +94,7 @@ void mirevo::iniciar_quadros(const std::string& caminho)
     caminho_exame = caminho;
     cache_quadros_exame.limpar();
     vista_.definir_quadros(pixel_original->quadros());
-    if (ds) quadros_por_segundo_exame = ::mirevo::quadros_por_segundo(*ds);
+    quadros_por_segundo_exame = ::mirevo::quadros_por_segundo(*ds);
     const bool varios = vista_.quadros() > 1;
     if (varios) {
         cache_quadros_exame.guardar(0, pixel_original);
