@@ -14,6 +14,7 @@
 #include "normalizacao.h"
 #include "miniatura.h"
 #include "renderizador.h"
+#include "vista.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,17 +26,19 @@
 
 namespace {
 
-// The uncompressed 16-bit fixture of lado x lado pixels, written once and
-// removed at exit.
-const std::string& arquivo(int lado)
+// The uncompressed 16-bit fixture of lado x lado pixels and `quadros`
+// frames, written once and removed at exit.
+const std::string& arquivo(int lado, int quadros = 1)
 {
-    static std::map<int, std::string> caminhos;
-    auto& caminho = caminhos[lado];
+    static std::map<std::pair<int, int>, std::string> caminhos;
+    auto& caminho = caminhos[{lado, quadros}];
     if (caminho.empty()) {
         const auto destino = std::filesystem::temp_directory_path()
-            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + "_" + std::to_string(lado) + ".dcm");
+            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + "_" + std::to_string(lado) + "_"
+               + std::to_string(quadros) + ".dcm");
         mirevo::testes::opcoes_fixture o;
         o.linhas = o.colunas = lado;
+        o.quadros = quadros;
         mirevo::testes::escrever_dicom(destino, o);
         if (caminhos.size() == 1)
             std::atexit([] {
@@ -104,8 +107,28 @@ void preview_isolado(benchmark::State& estado)
     }
 }
 
+// A frame change in the viewer: frame k of a 16-frame file read with the
+// spare ready, normalised and rendered whole at zoom 1 in a 1000 x 800
+// canvas, from nothing cached. Frames far into the file cost no more.
+void troca_de_quadro(benchmark::State& estado)
+{
+    const int quadros = 16;
+    const auto& caminho = arquivo(int(estado.range(0)), quadros);
+    const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+    std::uint32_t quadro = 1;
+    for (auto _ : estado) {
+        esperar_reserva(estado, cliente);
+        const auto pixels = std::make_shared<const mirevo::pixels_normalizados>(cliente.ler(caminho, quadro).pixels);
+        const mirevo::renderizador r(pixels);
+        const auto g = mirevo::vista().enquadrar(1000, 800, r.largura_fonte(), r.altura_fonte());
+        benchmark::DoNotOptimize(r.completa({0, 1, 0, g.largura, g.altura}).dados.data());
+        quadro = (quadro + 5) % quadros;
+    }
+}
+
 } // namespace
 
+BENCHMARK(troca_de_quadro)->Arg(512)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(decodificacao_no_processo)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(carga_isolada)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(carga_isolada_sem_reserva)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();

@@ -24,6 +24,8 @@ std::string conjunto_exame::valor(std::string_view palavra_chave, std::string_vi
 
 namespace {
 
+// A decimal string value (DS) as DICOM writes it, spaces and a leading '+'
+// allowed; false for anything else, infinities and NaN included.
 bool ler_decimal(std::string_view texto, double& saida)
 {
     while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);

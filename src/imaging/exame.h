@@ -105,7 +105,7 @@ struct matriz_pixels {
     std::uint32_t linhas = 0;
     std::uint32_t colunas = 0;
     std::uint32_t canais = 1;   // 1 (grey) or 3 (RGB)
-    std::uint32_t quadros = 1;  // frames in the file; more than one cannot be displayed
+    std::uint32_t quadros = 1;  // frames in the file
     std::uint32_t quadro = 0;   // the frame held in `dados`, 0-based
     tipo_amostra tipo = tipo_amostra::u8;
     bytes_pixels dados;

@@ -9,9 +9,6 @@ namespace mirevo {
 
 void exigir_forma_exibivel(const pixels_normalizados& pixels)
 {
-    if (pixels.quadros() != 1)
-        throw erro_exibicao("a imagem tem " + std::to_string(pixels.quadros())
-                            + " quadros; só é possível exibir um quadro");
     if (pixels.canais() != 1 && pixels.canais() != 3)
         throw erro_exibicao("a imagem tem " + std::to_string(pixels.canais())
                             + " amostras por pixel; só é possível exibir tons de cinza ou RGB");

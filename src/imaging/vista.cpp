@@ -31,6 +31,23 @@ void vista::resetar()
     nitidez_ = nitidez_padrao;
 }
 
+void vista::definir_quadros(std::uint32_t total)
+{
+    quadros_ = std::max<std::uint32_t>(total, 1);
+    quadro_ = 0;
+}
+
+void vista::definir_quadro(std::int64_t quadro)
+{
+    quadro_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(quadro, 0, std::int64_t(quadros_) - 1));
+}
+
+std::uint32_t vista::quadro_a(std::int64_t passo) const
+{
+    return static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(std::int64_t(quadro_) + passo, 0, std::int64_t(quadros_) - 1));
+}
+
 geometria_render vista::enquadrar(int cw, int ch, int lw, int lh) const
 {
     return calcular_geometria(cw, ch, lw, lh, zoom_);

@@ -11,6 +11,7 @@
 #include "geometria.h"
 #include "retangulo.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -56,6 +57,18 @@ public:
     // Zoom 1 and the adjustments at their defaults; the pan stays, and is
     // confined again by the next render.
     void resetar();
+
+    // The file's frame count and the frame asked for (0-based), which the
+    // frame control shows; a load sets the count and goes back to the first.
+    // A reset keeps the frame.
+    std::uint32_t quadros() const { return quadros_; }
+    std::uint32_t quadro() const { return quadro_; }
+    void definir_quadros(std::uint32_t total);
+    // Clamped to the first and the last frame.
+    void definir_quadro(std::int64_t quadro);
+    // The frame `passo` frames away from the one asked for, clamped: the
+    // keys stop at both ends instead of wrapping round.
+    std::uint32_t quadro_a(std::int64_t passo) const;
 
     // What a pixel measures: the row spacing (vertical), then the column
     // spacing (horizontal), in the calibration's unit.
@@ -114,6 +127,8 @@ private:
     double contraste_ = contraste_padrao;
     double nitidez_ = nitidez_padrao;
     calibracao calibracao_;
+    std::uint32_t quadros_ = 1;
+    std::uint32_t quadro_ = 0;
     std::optional<geometria_render> geometria_;
     deslocamento origem_;
     ponto marca_janela_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace mirevo {
@@ -53,13 +54,21 @@ struct item {
     std::uint32_t comprimento;
 };
 
-// Items of encapsulated data are always little endian.
-item ler_item(DcmInputStream& fluxo)
+// Items of encapsulated data are always little endian. None where the file
+// ends.
+std::optional<item> tentar_item(DcmInputStream& fluxo)
 {
     unsigned char b[8];
-    ler_exato(fluxo, b, 8);
+    if (static_cast<std::size_t>(fluxo.read(b, 8)) != 8) return std::nullopt;
     if (u16(b, false) != 0xfffe) danificado("fragmento de pixel inválido");
-    return {u16(b + 2, false), u32(b + 4, false)};
+    return item{u16(b + 2, false), u32(b + 4, false)};
+}
+
+item ler_item(DcmInputStream& fluxo)
+{
+    const auto i = tentar_item(fluxo);
+    if (!i) incompleto();
+    return *i;
 }
 
 // JPEG SOI or JPEG 2000 SOC.
@@ -113,13 +122,18 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
         // file cut short keeps its declared length, so this is damage.
         danificado("os dados de pixel são menores que a imagem declarada");
     }
-    // A file that ends before the element does is incomplete, whatever frame
-    // is asked for.
-    if (tamanho_conhecido && static_cast<std::uint64_t>(fluxo.avail()) < e.comprimento) incompleto();
-
     const std::uint64_t inicio_bits = bits * quadro;
     const std::uint64_t primeiro = inicio_bits / 8;
     const std::uint64_t ultimo = (inicio_bits + bits + 7) / 8;
+    // A file cut short inside its frames is incomplete for the frames it
+    // cuts, and only for them: the frames before the cut are whole and can be
+    // shown. An element that claims more than its frames need and runs past
+    // the end of the file is refused whatever frame is asked for.
+    if (tamanho_conhecido) {
+        const auto disponivel = static_cast<std::uint64_t>(fluxo.avail());
+        const std::uint64_t bytes_quadros = (bits_total + 7) / 8;
+        if (disponivel < e.comprimento && (e.comprimento > bytes_quadros + 1 || disponivel < ultimo)) incompleto();
+    }
     pular_exato(fluxo, primeiro);
     std::vector<std::byte> bruto(static_cast<std::size_t>(ultimo - primeiro));
     ler_exato(fluxo, bruto.data(), bruto.size());
@@ -158,17 +172,30 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         pular_exato(fluxo, tabela.comprimento);
     }
 
-    // First pass: count the fragments, reading headers only.
+    // First pass: count the fragments, reading headers only. A file cut
+    // short ends the count at the fragment it cuts; the second pass finds
+    // out whether that fragment belongs to the frame asked for.
     fluxo.mark();
     std::uint64_t fragmentos = 0;
+    bool cortado = false;
     for (;;) {
-        const item i = ler_item(fluxo);
-        if (i.elemento == 0xe0dd) break;
-        if (i.elemento != 0xe000) danificado("fragmento de pixel inválido");
-        pular_exato(fluxo, i.comprimento);
+        const auto i = tentar_item(fluxo);
+        if (!i) {
+            cortado = true;
+            break;
+        }
+        if (i->elemento == 0xe0dd) break;
+        if (i->elemento != 0xe000) danificado("fragmento de pixel inválido");
         ++fragmentos;
+        if (static_cast<std::uint64_t>(fluxo.skip(static_cast<offile_off_t>(i->comprimento))) != i->comprimento) {
+            cortado = true;
+            break;
+        }
     }
-    if (fragmentos == 0) danificado("dados de pixel sem fragmentos");
+    if (fragmentos == 0) {
+        if (cortado) incompleto();
+        danificado("dados de pixel sem fragmentos");
+    }
     fluxo.putback();
 
     // Second pass: gather the fragments of the frame.

@@ -4,15 +4,21 @@
 //   mirevo_render ARQUIVO [--tela LxA] [--zoom Z] [--brilho B] [--contraste C]
 //                 [--nitidez N] [--recorte X,Y,L,A] [--saida IMAGEM.png]
 //                 [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q]
+//                 [--reproduzir S]
 //
 // With --repetir K it reports median times over K runs. ms_leitura is one
 // load as the viewer's makes it: from the request to the spare reader until
-// the normalised pixels are ready. Before each timed load the spare is given
-// time to get ready, as it has in the viewer between a user's clicks. With
-// --preview, {"ms_preview":P} (read plus thumbnail) goes to stderr.
+// the normalised pixels are ready. With --quadro, ms_quadro is one frame
+// change: that read, then the new frame's whole picture at the settings
+// given. Before each timed load the spare is given time to get ready, as it
+// has in the viewer between a user's clicks. With --preview,
+// {"ms_preview":P} (read plus thumbnail) goes to stderr. --reproduzir plays
+// the frames at the file's rate (see reproduzir.h).
 
+#include "medidas.h"
 #include "opcoes.h"
 #include "png.h"
+#include "reproduzir.h"
 
 #include "cliente_leitor.h"
 #include "geometria.h"
@@ -22,55 +28,26 @@
 #include "renderizador.h"
 #include "textos_exame.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using relogio = std::chrono::steady_clock;
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-double ms_desde(relogio::time_point inicio)
-{
-    return std::chrono::duration<double, std::milli>(relogio::now() - inicio).count();
-}
+using namespace mirevo_render;
 
 struct carga {
     mirevo::conjunto_exame ds;
     std::shared_ptr<const mirevo::pixels_normalizados> pixels;
 };
 
-// Far longer than the reader takes to load its engine.
-constexpr auto tempo_para_a_reserva = std::chrono::milliseconds(200);
-
-// The spare reader gets ready outside the timed part, as between a user's clicks.
-void esperar_reserva(const mirevo::cliente_leitor& cliente)
-{
-    cliente.preparar();
-    std::this_thread::sleep_for(tempo_para_a_reserva);
-}
-
 carga carregar(const mirevo::cliente_leitor& cliente, const mirevo_render::opcoes& op)
 {
-    // --quadro counts from 1; the frame asked for is shown as a picture of
-    // its own, even when the file has more.
+    // --quadro counts from 1; without it the first frame, as the viewer
+    // opens a file.
     auto lido = cliente.ler(op.arquivo, op.quadro == 0 ? 0 : op.quadro - 1);
-    if (op.quadro != 0) {
-        lido.pixels.quadros = 1;
-        lido.pixels.quadro = 0;
-    }
     return {std::move(lido.ds), std::make_shared<const mirevo::pixels_normalizados>(std::move(lido.pixels))};
 }
 
@@ -111,7 +88,7 @@ std::optional<mirevo::janela_exibicao> janela_pedida(const mirevo::conjunto_exam
 
 int renderizar(const mirevo_render::opcoes& op)
 {
-    std::vector<double> tempos_leitura, tempos_render;
+    std::vector<double> tempos_leitura, tempos_render, tempos_quadro;
     std::optional<carga> c;
     const mirevo::cliente_leitor cliente(mirevo::limites_carga);
     for (int i = 0; i < op.repetir; ++i) {
@@ -119,6 +96,15 @@ int renderizar(const mirevo_render::opcoes& op)
         const auto t0 = relogio::now();
         c = carregar(cliente, op);
         tempos_leitura.push_back(ms_desde(t0));
+        if (op.quadro != 0 && op.repetir > 1) {
+            // A frame change in the viewer goes on to the new frame's
+            // picture at the current settings, with nothing of it cached.
+            const mirevo::renderizador novo(c->pixels);
+            const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, novo.largura_fonte(),
+                                                      novo.altura_fonte(), op.zoom);
+            novo.completa({op.brilho, op.contraste, op.nitidez, g.largura, g.altura});
+            tempos_quadro.push_back(ms_desde(t0));
+        }
     }
 
     mirevo::renderizador r(c->pixels);
@@ -142,8 +128,10 @@ int renderizar(const mirevo_render::opcoes& op)
         tempos_render.push_back(ms_desde(t1));
     }
     if (!op.saida.empty()) mirevo_render::salvar_png(std::move(imagem), op.saida);
-    std::printf("{\"largura\":%d,\"altura\":%d,\"escala\":%.17g,\"ms_leitura\":%.3f,\"ms_render\":%.3f}\n",
+    std::printf("{\"largura\":%d,\"altura\":%d,\"escala\":%.17g,\"ms_leitura\":%.3f,\"ms_render\":%.3f",
                 g.largura, g.altura, g.escala_atual, mediana(tempos_leitura), mediana(tempos_render));
+    if (!tempos_quadro.empty()) std::printf(",\"ms_quadro\":%.3f", mediana(tempos_quadro));
+    std::printf("}\n");
     return 0;
 }
 
@@ -160,6 +148,10 @@ int main(int argc, char** argv)
     }
     if (!op.preview.empty()) return gerar_preview(op);
     try {
+        if (op.reproduzir > 0) {
+            reproduzir(op);
+            return 0;
+        }
         return renderizar(op);
     } catch (const mirevo::erro_leitura& e) {
         std::cerr << "Erro: " << e.what() << '\n';

@@ -12,9 +12,11 @@ namespace {
 
 const char* const uso =
     "uso: mirevo_render ARQUIVO [--tela LxA] [--zoom Z] [--brilho B] [--contraste C] [--nitidez N] "
-    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q] [--janela J]\n"
-    "  --quadro Q  lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)\n"
-    "  --janela J  arquivo (a janela do arquivo), C,L (centro e largura) ou cerebro, partes_moles, pulmao, osso, mediastino";
+    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q] [--janela J] "
+    "[--reproduzir S]\n"
+    "  --quadro Q      lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)\n"
+    "  --janela J      arquivo (a janela do arquivo), C,L (centro e largura) ou cerebro, partes_moles, pulmao, osso, mediastino\n"
+    "  --reproduzir S  reproduz os quadros por S segundos e conta os exibidos e os pulados";
 
 [[noreturn]] void recusar(const std::string& motivo)
 {
@@ -97,6 +99,9 @@ opcoes interpretar_opcoes(int argc, char** argv)
         else if (a == "--quadro") {
             op.quadro = numero<std::uint32_t>(v, a);
             if (op.quadro < 1) recusar("o primeiro quadro é o 1");
+        } else if (a == "--reproduzir") {
+            op.reproduzir = numero<double>(v, a);
+            if (op.reproduzir <= 0 || op.reproduzir > 3600) recusar("--reproduzir vai de 0 a 3600 segundos");
         }
         else recusar("opção desconhecida: " + std::string(a));
     }

@@ -30,6 +30,7 @@ struct opcoes {
     int repetir = 1;
     bool resumo = false;               // print the summary text instead
     std::string preview;               // PNG of the thumbnail; prints the patient lines
+    double reproduzir = 0;             // --reproduzir S: play the loop for S seconds and count frames
 };
 
 // Throws std::invalid_argument with a Portuguese message on a bad command line.

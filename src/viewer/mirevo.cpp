@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace visualizador {
 
@@ -191,6 +192,7 @@ void mirevo::construir_painel()
     slider_zoom->setFixedWidth(largura_slider);
     connect(slider_zoom, &slider_continuo::valor_alterado, this, &mirevo::zoom_pelo_slider);
     empilhar(coluna, slider_zoom, 5, 5);
+    construir_controle_quadros(coluna);
 
     auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
     QPalette cores = btn_resetar->palette();
@@ -227,7 +229,12 @@ slider_continuo* mirevo::criar_slider(const QString& texto, double de, double pa
 
 void mirevo::ligar_canvas()
 {
-    connect(canvas, &tela::roda, this, &mirevo::zoom_pelo_mouse);
+    connect(canvas, &tela::roda, this, [this](QWheelEvent* evento) {
+        if (evento->modifiers() & Qt::ControlModifier)
+            quadro_pela_roda(evento);
+        else
+            zoom_pelo_mouse(evento);
+    });
     connect(canvas, &tela::tamanho_mudou, this, &mirevo::acompanhar_tela);
     connect(canvas, &tela::pressionado, this, [this](QMouseEvent* evento) {
         if (evento->button() == Qt::LeftButton)

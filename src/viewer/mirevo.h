@@ -3,16 +3,19 @@
 // progress. What is shown and how (zoom, pan, scale, adjustments) is its
 // view model's; the window wires its widgets to it.
 
+#include "cache_quadros.h"
 #include "cliente_leitor.h"
 #include "exame.h"
 #include "geometria.h"
 #include "normalizacao.h"
+#include "reproducao.h"
 #include "tarefa_recente.h"
 #include "tela.h"
 #include "vista.h"
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -24,6 +27,9 @@ class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QShortcut;
+class QSlider;
+class QTimer;
+class QVBoxLayout;
 class QWheelEvent;
 class QWidget;
 class slider_continuo;
@@ -85,6 +91,22 @@ public:
 
     const ::mirevo::vista& vista() const { return vista_; }
 
+    // Multi-frame exams (mirevo_quadros.cpp). Each stops playback, then shows
+    // the frame (0-based) from the cache at once or reads it in the
+    // background; the newest request wins and the frame on show stays until
+    // the new one is ready. A frame that fails to read is reported and the
+    // frame on show stays.
+    void mostrar_quadro(std::int64_t quadro);
+    void passo_quadro(std::int64_t passo);
+    void quadro_pela_roda(QWheelEvent* evento);
+    // The "▶" / "⏸" button.
+    void alternar_reproducao();
+    bool reproduzindo() const;
+    bool lendo_quadro() const { return leitura_quadro.em_andamento(); }
+    const ::mirevo::cache_quadros& quadros_guardados() const { return cache_quadros_exame; }
+    // Of the playback in progress or the last one; none before any.
+    const std::optional<::mirevo::reproducao>& reproducao_atual() const { return reproducao_; }
+
     // State, open to the tests like the widgets below.
     std::optional<::mirevo::conjunto_exame> ds;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixel_original;
@@ -106,6 +128,10 @@ public:
     slider_continuo* slider_zoom = nullptr;
     QPlainTextEdit* txt_metadados = nullptr;
     tela* canvas = nullptr;
+    QWidget* painel_quadros = nullptr;  // shown only for more than one frame
+    QLabel* label_quadro = nullptr;
+    QSlider* slider_quadro = nullptr;
+    QPushButton* btn_reproduzir = nullptr;
 
 signals:
     // A load ended: its exam is on show, its error was reported, or it was
@@ -113,6 +139,9 @@ signals:
     void carga_terminada();
     // A load put its exam on show (just before carga_terminada).
     void exame_exibido();
+    // A frame read ended: its frame is on show or cached, or its error was
+    // reported. Not sent for a read overtaken by a newer one.
+    void quadro_terminado();
 
 private:
     static constexpr int largura_slider = 200;
@@ -128,6 +157,14 @@ private:
     void relatar_falha(const std::exception_ptr& erro);
     void encerrar_carga();
 
+    void construir_controle_quadros(QVBoxLayout* coluna);
+    void iniciar_quadros();
+    void ler_quadro(std::uint32_t quadro);
+    void exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> pixels);
+    void atualizar_controle_quadros();
+    void tique_reproducao();
+    void parar_reproducao();
+
     // Built at load from pixel_original and kept, so that its cached stages
     // serve every later render of the same exam.
     std::shared_ptr<const ::mirevo::renderizador> renderizador_exame;
@@ -135,10 +172,20 @@ private:
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
 
+    double quadros_por_segundo_exame = 15;
+    ::mirevo::cache_quadros cache_quadros_exame;
+    std::optional<::mirevo::reproducao> reproducao_;
+    QTimer* relogio_reproducao = nullptr;
+    QList<QShortcut*> atalhos_quadros;
+    // Frame reads have a client of their own, so that a frame change never
+    // waits for the load's spare reader to start.
+    std::shared_ptr<const ::mirevo::cliente_leitor> leitor_quadros;
+
     // One client for every load: it keeps a reader started ahead of need.
     std::shared_ptr<const ::mirevo::cliente_leitor> leitor_carga;
-    // Last, so that it is destroyed first: its threads end before anything
-    // they report to goes away.
+    // Last, so that they are destroyed first: their threads end before
+    // anything they report to goes away.
+    tarefa_recente leitura_quadro;
     tarefa_recente carga;
 };
 

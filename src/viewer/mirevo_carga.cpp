@@ -47,6 +47,7 @@ void mirevo::carregar_exame_direto(const std::string& caminho)
 {
     if (caminho.empty())
         return;
+    parar_reproducao();
     // A load that overtakes another keeps its cursor.
     if (!carregando())
         QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -113,9 +114,10 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     renderizador_exame = std::move(exame.renderizador);
     // A pan belongs to the exam it was made on.
     vista_.centralizar();
+    caminho_exame = std::move(exame.caminho);
+    iniciar_quadros();
     resetar_vista();
     exibir_metadados();
-    caminho_exame = std::move(exame.caminho);
     emit exame_exibido();
 }
 

@@ -27,6 +27,7 @@ void mirevo::mostrar_origem()
 
 void mirevo::resetar_vista()
 {
+    parar_reproducao();
     vista_.resetar();
     slider_zoom->definir_valor(vista_.zoom());
     atualizar_zoom_label();

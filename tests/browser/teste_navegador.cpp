@@ -463,7 +463,6 @@ private slots:
         QTest::newRow("nao_dicom") << "nao_dicom";
         QTest::newRow("subpasta") << "subpasta";
         QTest::newRow("apagado") << "apagado";
-        QTest::newRow("varios_quadros") << "varios_quadros";
         QTest::newRow("laco_simbolico") << "laco_simbolico";
     }
 
@@ -480,9 +479,6 @@ private slots:
         op.elementos = {{"PatientName", "OUTRO^NOME"}};
         if (tipo == "sem_pixels") {
             op.sem_pixels = true;
-            mirevo::testes::escrever_dicom(ruim, op);
-        } else if (tipo == "varios_quadros") {
-            op.quadros = 3;
             mirevo::testes::escrever_dicom(ruim, op);
         } else if (tipo == "nao_dicom") {
             criar_arquivo(ruim, "isto não é um exame");

@@ -155,9 +155,6 @@ TEST_P(render_recusa, forma_que_nao_se_exibe)
 INSTANTIATE_TEST_SUITE_P(
     formas, render_recusa,
     testing::Values(
-        caso_recusa{"tres_quadros",
-                    teste::matriz_de<std::uint8_t>(std::vector<std::uint8_t>(12), tipo_amostra::u8, 2, 2, 1, 3),
-                    "a imagem tem 3 quadros; só é possível exibir um quadro"},
         caso_recusa{"dois_canais", teste::matriz_de<std::uint8_t>(std::vector<std::uint8_t>(8), tipo_amostra::u8, 2, 2, 2),
                     "2 amostras por pixel"},
         caso_recusa{"vazia", teste::matriz_de<std::uint8_t>({}, tipo_amostra::u8, 0, 0), "não tem pixels"}),

@@ -142,9 +142,6 @@ const caso_falha casos[] = {
     {"pixels_truncados_jpeg", dicom(cortado(sintaxe::jpeg_lossless_sv1, 1000)), "o arquivo está incompleto"},
     {"pixels_truncados_jpeg_ls", dicom(cortado(sintaxe::jpeg_ls_lossless, 1000)), "o arquivo está incompleto"},
     {"pixels_truncados_j2k", dicom(cortado(sintaxe::j2k_lossless, 100)), "o arquivo está incompleto"},
-    // Only the last of three frames is cut, and frame 0 is asked for.
-    {"ultimo_quadro_truncado", dicom(cortado(sintaxe::explicita_le, 10, 3)), "o arquivo está incompleto"},
-    {"ultimo_quadro_truncado_rle", dicom(cortado(sintaxe::rle, 10, 3)), "o arquivo está incompleto"},
     // Cut before the pixels: inside the pixel element's header, inside the
     // data set.
     {"cabecalho_de_pixels_truncado", dicom(cortado(sintaxe::explicita_le, 8192 + 6)), "o arquivo está incompleto"},

@@ -285,6 +285,10 @@ const caso_pixels casos_quadros[] = {
      })), tipo_amostra::u16},
     {"j2k", tres_quadros(cinza16(sintaxe::j2k_lossless)), tipo_amostra::u16},
     {"j2k_rgb", tres_quadros(cor8("YBR_RCT", sintaxe::j2k_lossless)), tipo_amostra::u8},
+    // Palette and YBR frames come out in true colour, like single frames.
+    {"paleta", tres_quadros(cor8("PALETTE COLOR", sintaxe::explicita_le)), tipo_amostra::u8},
+    {"paleta_rle", tres_quadros(cor8("PALETTE COLOR", sintaxe::rle)), tipo_amostra::u8},
+    {"ybr_full_422_jpeg_baseline", tres_quadros(cor8("YBR_FULL_422", sintaxe::jpeg_baseline)), tipo_amostra::u8, 12, 3},
 };
 
 class quadro_a_quadro : public testing::TestWithParam<caso_pixels> {};

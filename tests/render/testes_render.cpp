@@ -123,6 +123,88 @@ TEST_F(render, quadro_pedido_e_desenhado_sozinho)
     EXPECT_EQ(imagens[0], imagens[2]);
 }
 
+// Frame K of a multi-frame file renders exactly as a single-frame file
+// holding the same samples, in every lossless encoding; without --quadro the
+// first frame is drawn, and the thumbnail is the first frame's.
+struct caso_quadro {
+    const char* nome;
+    const char* sintaxe;
+};
+
+class render_quadro : public render, public testing::WithParamInterface<caso_quadro> {};
+
+TEST_P(render_quadro, igual_a_um_arquivo_de_um_quadro)
+{
+    opcoes_fixture o;
+    o.linhas = 24;
+    o.colunas = 32;
+    o.sintaxe = GetParam().sintaxe;
+    const std::size_t por_quadro = std::size_t(o.linhas) * o.colunas;
+    // Frame k: a ramp whose slope and offset depend on k.
+    std::vector<std::vector<std::int64_t>> quadros(3);
+    for (int k = 0; k < 3; ++k)
+        for (std::size_t i = 0; i < por_quadro; ++i) quadros[k].push_back(std::int64_t((i * (k + 1) * 37 + k * 5000) % 60000));
+    opcoes_fixture multi = o;
+    multi.quadros = 3;
+    for (const auto& q : quadros) multi.amostras.insert(multi.amostras.end(), q.begin(), q.end());
+    const auto arquivo_multi = aspas(fixture("multi.dcm", multi));
+    const auto desenho = [&](const std::string& argumentos, const std::string& nome) {
+        const auto png = (pasta / nome).string();
+        const auto r = executar(argumentos + " --saida " + aspas(png));
+        EXPECT_EQ(r.codigo, 0) << argumentos;
+        return QImage(QString::fromStdString(png));
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        opcoes_fixture um = o;
+        um.amostras = quadros[k];
+        const auto arquivo_um = aspas(fixture("um" + std::to_string(k) + ".dcm", um));
+        const QImage esperada = desenho(arquivo_um, "um.png");
+        ASSERT_FALSE(esperada.isNull());
+        EXPECT_EQ(desenho(arquivo_multi + " --quadro " + std::to_string(k + 1), "k.png"), esperada);
+        if (k == 0) {
+            EXPECT_EQ(desenho(arquivo_multi, "sem_quadro.png"), esperada);
+            // The browser's thumbnail is frame 1 too.
+            const auto miniatura = [&](const std::string& arquivo, const std::string& nome) {
+                const auto png = (pasta / nome).string();
+                EXPECT_EQ(executar(arquivo + " --preview " + aspas(png)).codigo, 0) << arquivo;
+                return QImage(QString::fromStdString(png));
+            };
+            const QImage mini_um = miniatura(arquivo_um, "mini_um.png");
+            ASSERT_FALSE(mini_um.isNull());
+            EXPECT_EQ(miniatura(arquivo_multi, "mini_multi.png"), mini_um);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(sintaxes, render_quadro,
+                         testing::Values(caso_quadro{"explicita_le", mirevo::testes::sintaxe::explicita_le},
+                                         caso_quadro{"rle", mirevo::testes::sintaxe::rle},
+                                         caso_quadro{"jpeg_lossless", mirevo::testes::sintaxe::jpeg_lossless_sv1},
+                                         caso_quadro{"jpeg_ls", mirevo::testes::sintaxe::jpeg_ls_lossless},
+                                         caso_quadro{"j2k", mirevo::testes::sintaxe::j2k_lossless}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// The playback count names the file's rate and accounts for every frame
+// that came due: shown or skipped.
+TEST_F(render, reproducao_conta_exibidos_e_pulados)
+{
+    opcoes_fixture o;
+    o.quadros = 4;
+    o.elementos = {{"FrameTime", "100"}};
+    const auto r = executar(aspas(fixture("cine.dcm", o)) + " --reproduzir 0.5");
+    ASSERT_EQ(r.codigo, 0);
+    unsigned long long exibidos = 0, pulados = 0;
+    double taxa = 0, ms = 0;
+    ASSERT_EQ(std::sscanf(r.texto.c_str(),
+                          "{\"quadros_por_segundo\":%lf,\"exibidos\":%llu,\"pulados\":%llu,\"ms_leitura_quadro\":%lf}",
+                          &taxa, &exibidos, &pulados, &ms),
+              4)
+        << r.texto;
+    EXPECT_EQ(taxa, 10);
+    EXPECT_GE(exibidos, 1u);
+}
+
 TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
 {
     opcoes_fixture sem_pixels;
@@ -137,7 +219,6 @@ TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
         std::string inicio;
     } casos[] = {
         {arquivo_sem_pixels, "Erro: "},
-        {arquivo_multi, "Erro: "},
         {arquivo_sem_pixels + " --resumo", "Erro: "},
         {arquivo_sem_pixels + " --preview " + aspas((pasta / "x.png").string()), "Erro no Preview\n"},
         {aspas((pasta / "nao_existe.dcm").string()), "Erro: "},
@@ -146,6 +227,7 @@ TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
         {arquivo_multi + " --opcao-estranha 1", "Erro: "},
         {arquivo_multi + " --quadro 4", "Erro: o quadro pedido não existe\n"},
         {arquivo_multi + " --quadro 0", "Erro: o primeiro quadro é o 1\n"},
+        {arquivo_multi + " --reproduzir 0", "Erro: "},
     };
     for (const auto& c : casos) {
         const auto r = executar(c.argumentos, true);

@@ -369,7 +369,6 @@ private slots:
         QTest::addColumn<QString>("tipo");
         QTest::newRow("nao_dicom") << "nao_dicom";
         QTest::newRow("sem_pixels") << "sem_pixels";
-        QTest::newRow("varios_quadros") << "varios_quadros";
         QTest::newRow("inexistente") << "inexistente";
         QTest::newRow("subpasta_com_nome_dcm") << "subpasta";
         QTest::newRow("laco_de_links") << "laco";
@@ -396,10 +395,6 @@ private slots:
         } else if (tipo == "sem_pixels") {
             auto o = apoio::cinza(8, 8, "2\\2");
             o.sem_pixels = true;
-            apoio::escrever(pasta, "ruim.dcm", o);
-        } else if (tipo == "varios_quadros") {
-            auto o = apoio::cinza(16, 16, "2\\2");
-            o.quadros = 3;
             apoio::escrever(pasta, "ruim.dcm", o);
         } else if (tipo == "subpasta") {
             QVERIFY(QDir(pasta.path()).mkdir("ruim.dcm"));

@@ -1,0 +1,89 @@
+// The viewer's playback without a window: the same clock, cache and one read
+// at a time off the main thread; each frame shown is rendered whole at the
+// requested zoom, as the window paints it.
+
+#include "reproduzir.h"
+
+#include "medidas.h"
+
+#include "cache_quadros.h"
+#include "geometria.h"
+#include "renderizador.h"
+#include "reproducao.h"
+
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <optional>
+
+namespace mirevo_render {
+
+namespace {
+
+using pixels_ptr = std::shared_ptr<const mirevo::pixels_normalizados>;
+
+struct leitura {
+    std::uint32_t quadro;
+    relogio::time_point inicio;
+    std::future<pixels_ptr> resultado;
+};
+
+} // namespace
+
+void reproduzir(const opcoes& op)
+{
+    const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+    auto primeiro = cliente.ler(op.arquivo, 0);
+    const double taxa = mirevo::quadros_por_segundo(primeiro.ds);
+    const std::uint32_t total = primeiro.pixels.quadros;
+    mirevo::cache_quadros cache;
+    cache.guardar(0, std::make_shared<const mirevo::pixels_normalizados>(std::move(primeiro.pixels)));
+    esperar_reserva(cliente);
+
+    const auto desenhar = [&](const pixels_ptr& px) {
+        const mirevo::renderizador r(px);
+        const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, r.largura_fonte(),
+                                                  r.altura_fonte(), op.zoom);
+        return r.completa({op.brilho, op.contraste, op.nitidez, g.largura, g.altura});
+    };
+    const auto pronto = [&](std::uint32_t q) { return cache.contem(q); };
+    const auto ler = [&](std::uint32_t q) {
+        return leitura{q, relogio::now(), std::async(std::launch::async, [&cliente, &op, q] {
+                           return std::make_shared<const mirevo::pixels_normalizados>(
+                               cliente.ler(op.arquivo, q).pixels);
+                       })};
+    };
+
+    const auto inicio = relogio::now();
+    mirevo::reproducao r(total, taxa, 0, inicio);
+    const auto fim = inicio + std::chrono::duration_cast<relogio::duration>(std::chrono::duration<double>(op.reproduzir));
+    std::optional<leitura> em_curso;
+    std::vector<double> tempos_leitura;
+    auto proximo_tique = inicio + r.intervalo();
+    while (proximo_tique < fim) {
+        // A read that ends before the tick goes into the cache, and the next
+        // one starts at once: one read under way at all times, never a queue.
+        while (true) {
+            if (!em_curso) {
+                const auto q = r.a_ler(relogio::now(), pronto);
+                if (!q) break;
+                em_curso = ler(*q);
+            }
+            if (em_curso->resultado.wait_until(proximo_tique) != std::future_status::ready) break;
+            cache.guardar(em_curso->quadro, em_curso->resultado.get());
+            const auto duracao = relogio::now() - em_curso->inicio;
+            r.registrar_leitura(duracao);
+            tempos_leitura.push_back(std::chrono::duration<double, std::milli>(duracao).count());
+            em_curso.reset();
+        }
+        std::this_thread::sleep_until(proximo_tique);
+        if (const auto q = r.avancar(relogio::now(), pronto)) desenhar(cache.obter(*q));
+        proximo_tique += r.intervalo();
+    }
+    if (em_curso) em_curso->resultado.wait();
+    std::printf("{\"quadros_por_segundo\":%.6g,\"exibidos\":%llu,\"pulados\":%llu,\"ms_leitura_quadro\":%.3f}\n",
+                taxa, static_cast<unsigned long long>(r.exibidos()), static_cast<unsigned long long>(r.pulados()),
+                mediana(tempos_leitura));
+}
+
+} // namespace mirevo_render

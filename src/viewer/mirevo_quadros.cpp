@@ -1,0 +1,245 @@
+// Multi-frame exams: the frame control, the frame keys, the frame reads and
+// playback. What is decided (the frame index, the cache, the clock, the
+// rate) is the core's; this file wires it to the widgets.
+
+#include "mirevo.h"
+
+#include "renderizador.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <chrono>
+
+namespace visualizador {
+
+namespace {
+
+const QString texto_reproduzir = QString::fromUtf8("\u25B6");
+const QString texto_pausar = QString::fromUtf8("\u23F8");
+
+// A frame read off the window's thread: the reader's answer, checked against
+// the exam on show, and its normalisation.
+std::shared_ptr<const ::mirevo::pixels_normalizados> preparar_quadro(
+    const ::mirevo::cliente_leitor& leitor, const std::string& caminho, std::uint32_t quadro,
+    const ::mirevo::matriz_pixels& exibido, const ::mirevo::cancelamento& cancelamento)
+{
+    auto lido = leitor.ler(caminho, quadro, &cancelamento);
+    if (cancelamento.cancelado()) throw ::mirevo::erro_cancelado("quadro substituído");
+    const auto& p = lido.pixels;
+    if (p.quadros != exibido.quadros || p.linhas != exibido.linhas || p.colunas != exibido.colunas
+        || p.canais != exibido.canais)
+        throw ::mirevo::erro_leitura("o arquivo mudou desde que foi aberto");
+    return std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels));
+}
+
+} // namespace
+
+void mirevo::construir_controle_quadros(QVBoxLayout* coluna)
+{
+    // One row, so that the panel still fits a short screen without scrolling.
+    painel_quadros = new QWidget;
+    auto* linha = new QHBoxLayout(painel_quadros);
+    linha->setContentsMargins(20, 10, 20, 0);
+    linha->setSpacing(8);
+    label_quadro = new QLabel;
+    label_quadro->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    slider_quadro = new QSlider(Qt::Horizontal);
+    slider_quadro->setAccessibleName(QStringLiteral("Quadro"));
+    connect(slider_quadro, &QSlider::valueChanged, this, [this](int valor) { mostrar_quadro(valor - 1); });
+    btn_reproduzir = new QPushButton(texto_reproduzir);
+    btn_reproduzir->setFixedSize(30, 30);
+    btn_reproduzir->setToolTip(QStringLiteral("Reproduzir / pausar"));
+    connect(btn_reproduzir, &QPushButton::clicked, this, &mirevo::alternar_reproducao);
+    linha->addWidget(label_quadro);
+    linha->addWidget(slider_quadro, 1);
+    linha->addWidget(btn_reproduzir);
+    coluna->addWidget(painel_quadros);
+    painel_quadros->hide();
+
+    relogio_reproducao = new QTimer(this);
+    relogio_reproducao->setTimerType(Qt::PreciseTimer);
+    connect(relogio_reproducao, &QTimer::timeout, this, &mirevo::tique_reproducao);
+
+    // Enabled only while a multi-frame exam is on show: otherwise these keys
+    // belong to the widget with the focus.
+    const std::pair<int, std::int64_t> teclas[] = {{Qt::Key_PageDown, 1}, {Qt::Key_Right, 1},
+                                                   {Qt::Key_PageUp, -1},  {Qt::Key_Left, -1},
+                                                   {Qt::Key_Home, 0},     {Qt::Key_End, 0}};
+    for (const auto& [tecla, passo] : teclas) {
+        auto* atalho = new QShortcut(QKeySequence(tecla), this);
+        atalho->setEnabled(false);
+        connect(atalho, &QShortcut::activated, this, [this, tecla = tecla, passo = passo] {
+            if (tecla == Qt::Key_Home)
+                mostrar_quadro(0);
+            else if (tecla == Qt::Key_End)
+                mostrar_quadro(std::int64_t(vista_.quadros()) - 1);
+            else
+                passo_quadro(passo);
+        });
+        atalhos_quadros << atalho;
+    }
+}
+
+void mirevo::iniciar_quadros()
+{
+    parar_reproducao();
+    leitura_quadro.cancelar();
+    cache_quadros_exame.limpar();
+    vista_.definir_quadros(pixel_original->quadros());
+    quadros_por_segundo_exame = ::mirevo::quadros_por_segundo(*ds);
+    const bool varios = vista_.quadros() > 1;
+    if (varios) {
+        cache_quadros_exame.guardar(0, pixel_original);
+        if (!leitor_quadros)
+            leitor_quadros = std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_carga,
+                                                                              leitor_carga->executavel());
+        leitor_quadros->preparar();
+    }
+    // Wide enough for any frame number, so the slider keeps still as it moves.
+    label_quadro->setMinimumWidth(
+        label_quadro->fontMetrics().horizontalAdvance(QStringLiteral("Quadro: %1 de %1").arg(vista_.quadros())));
+    for (auto* atalho : atalhos_quadros) atalho->setEnabled(varios);
+    painel_quadros->setVisible(varios);
+    atualizar_controle_quadros();
+}
+
+void mirevo::atualizar_controle_quadros()
+{
+    const int total = int(vista_.quadros());
+    const int atual = int(vista_.quadro()) + 1;
+    const QSignalBlocker silencio(slider_quadro);
+    slider_quadro->setRange(1, total);
+    slider_quadro->setValue(atual);
+    label_quadro->setText(QStringLiteral("Quadro: %1 de %2").arg(atual).arg(total));
+}
+
+void mirevo::passo_quadro(std::int64_t passo) { mostrar_quadro(vista_.quadro_a(passo)); }
+
+void mirevo::quadro_pela_roda(QWheelEvent* evento)
+{
+    const int delta = evento->angleDelta().y();
+    // Like scrolling down a page: towards the user is forward.
+    if (delta != 0) passo_quadro(delta < 0 ? 1 : -1);
+}
+
+void mirevo::mostrar_quadro(std::int64_t quadro)
+{
+    if (!pixel_original || vista_.quadros() < 2)
+        return;
+    parar_reproducao();
+    vista_.definir_quadro(quadro);
+    atualizar_controle_quadros();
+    const std::uint32_t pedido = vista_.quadro();
+    if (pedido == pixel_original->brutos().quadro) {
+        // Back to the frame on show: a read still going would replace it.
+        leitura_quadro.cancelar();
+        return;
+    }
+    if (auto guardado = cache_quadros_exame.obter(pedido)) {
+        leitura_quadro.cancelar();
+        exibir_quadro(std::move(guardado));
+        return;
+    }
+    ler_quadro(pedido);
+}
+
+void mirevo::ler_quadro(std::uint32_t quadro)
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    const auto falhar = [this](const std::exception_ptr& erro) {
+        // During playback as by hand: the frame on show stays, and so does
+        // the control's account of it.
+        parar_reproducao();
+        relatar_falha(erro);
+        vista_.definir_quadro(pixel_original->brutos().quadro);
+        atualizar_controle_quadros();
+        emit quadro_terminado();
+    };
+    try {
+        leitura_quadro.iniciar<std::shared_ptr<const ::mirevo::pixels_normalizados>>(
+            [leitor = leitor_quadros, caminho = caminho_exame, quadro, exibido = pixel_original](
+                const ::mirevo::cancelamento& cancelamento) {
+                return preparar_quadro(*leitor, caminho, quadro, exibido->brutos(), cancelamento);
+            },
+            [this, quadro, inicio](std::shared_ptr<const ::mirevo::pixels_normalizados>&& pixels) {
+                cache_quadros_exame.guardar(quadro, pixels);
+                if (reproducao_ && relogio_reproducao->isActive()) {
+                    // Shown when its time comes, if it comes in time; the next
+                    // read starts at once, so one is always under way.
+                    reproducao_->registrar_leitura(std::chrono::steady_clock::now() - inicio);
+                    tique_reproducao();
+                } else if (quadro == vista_.quadro()) {
+                    exibir_quadro(std::move(pixels));
+                }
+                emit quadro_terminado();
+            },
+            falhar);
+    } catch (...) {
+        falhar(std::current_exception());
+    }
+}
+
+void mirevo::exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> pixels)
+{
+    // The shape was checked against the exam on show, so the render keeps
+    // the zoom, the pan and the adjustments exactly.
+    renderizador_exame = std::make_shared<::mirevo::renderizador>(pixels);
+    pixel_original = std::move(pixels);
+    atualizar_imagem();
+}
+
+bool mirevo::reproduzindo() const { return relogio_reproducao->isActive(); }
+
+void mirevo::alternar_reproducao()
+{
+    if (reproduzindo()) {
+        parar_reproducao();
+        return;
+    }
+    if (!pixel_original || vista_.quadros() < 2)
+        return;
+    // Play from the frame on show, even if another was asked for and is
+    // still being read.
+    leitura_quadro.cancelar();
+    vista_.definir_quadro(pixel_original->brutos().quadro);
+    atualizar_controle_quadros();
+    reproducao_.emplace(vista_.quadros(), quadros_por_segundo_exame, vista_.quadro(),
+                        std::chrono::steady_clock::now());
+    const auto intervalo = std::chrono::duration_cast<std::chrono::milliseconds>(reproducao_->intervalo());
+    relogio_reproducao->start(std::max<std::chrono::milliseconds>(intervalo, std::chrono::milliseconds(1)));
+    btn_reproduzir->setText(texto_pausar);
+    tique_reproducao();
+}
+
+void mirevo::parar_reproducao()
+{
+    if (!relogio_reproducao->isActive())
+        return;
+    relogio_reproducao->stop();
+    btn_reproduzir->setText(texto_reproduzir);
+}
+
+void mirevo::tique_reproducao()
+{
+    const auto agora = std::chrono::steady_clock::now();
+    const auto pronto = [this](std::uint32_t q) {
+        return q == pixel_original->brutos().quadro || cache_quadros_exame.contem(q);
+    };
+    if (const auto devido = reproducao_->avancar(agora, pronto)) {
+        vista_.definir_quadro(*devido);
+        atualizar_controle_quadros();
+        if (*devido != pixel_original->brutos().quadro)
+            exibir_quadro(cache_quadros_exame.obter(*devido));
+    }
+    if (!lendo_quadro())
+        if (const auto proximo = reproducao_->a_ler(agora, pronto)) ler_quadro(*proximo);
+}
+
+} // namespace visualizador

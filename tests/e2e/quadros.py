@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""A multi-frame exam in the real window: it opens on frame 1, its thumbnail
+is frame 1, and Page Down and End show the frames mirevo_render draws for
+--quadro 2 and the last one. Reuses the steps of ponta_a_ponta.py on a
+four-frame file whose odd frames are the negative of the even ones."""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import ponta_a_ponta  # noqa: E402
+from imagem_rgb import imagem_rgb  # noqa: E402
+from sessao_x import falha, sessao_x  # noqa: E402
+
+QUADROS = 4
+
+
+class teste_quadros(ponta_a_ponta.teste):
+    def preparar(self):
+        faltando = [p for p in ponta_a_ponta.FERRAMENTAS if shutil.which(p) is None]
+        if faltando:
+            raise falha("faltam programas: " + ", ".join(faltando))
+        self.exames = os.path.join(self.tmp, "exames")
+        os.makedirs(self.exames)
+        self.exame = os.path.join(self.exames, "A.DCM")
+        subprocess.run([self.args.gerar, self.exame, "--linhas", "300", "--colunas", "240",
+                        "--fotometrica", "RGB", "--bits", "8", "--quadros", str(QUADROS),
+                        "--elemento", "FrameTime=100"], check=True, timeout=60)
+        for nome in ("b.dcm", "c.dcm"):
+            shutil.copyfile(self.exame, os.path.join(self.exames, nome))
+        self.x.iniciar_servidor()
+
+    def canvas_do_quadro(self, quadro):
+        w, h = self.canvas[2], self.canvas[3]
+        _, imagem = self.render(self.exame, "--tela", "%dx%d" % (w, h), "--quadro", str(quadro))
+        return imagem_rgb.preta(w, h).colada(imagem, w // 2 - imagem.largura // 2,
+                                             h // 2 - imagem.altura // 2)
+
+    def page_down(self):
+        self.x.ativar(self.janela)
+        self.x.xdotool("key", "Next")
+        self.esperar_canvas(self.canvas_do_quadro(2))
+
+    def end(self):
+        self.x.xdotool("key", "End")
+        self.esperar_canvas(self.canvas_do_quadro(QUADROS))
+
+    def home(self):
+        self.x.xdotool("key", "Home")
+        self.esperar_canvas(self.canvas_do_quadro(1))
+
+
+PASSOS = [
+    ("preparar o arquivo de vários quadros e o servidor X", teste_quadros.preparar),
+    ("1. janela principal maximizada", teste_quadros.janela_maximizada),
+    ("2. seletor de pasta", teste_quadros.seletor_de_pasta),
+    ("3. miniatura do quadro 1", teste_quadros.miniatura),
+    ("4. abre no quadro 1", teste_quadros.abrir_exame),
+    ("5. Page Down mostra o quadro 2", teste_quadros.page_down),
+    ("6. End mostra o último quadro", teste_quadros.end),
+    ("7. Home volta ao quadro 1", teste_quadros.home),
+]
+
+
+def principal():
+    analisador = argparse.ArgumentParser()
+    analisador.add_argument("--mirevo", required=True)
+    analisador.add_argument("--render", required=True)
+    analisador.add_argument("--gerar", required=True)
+    argumentos = analisador.parse_args()
+
+    def esgotado(*_):
+        raise falha("tempo total de %d s esgotado" % ponta_a_ponta.TEMPO_TOTAL)
+    signal.signal(signal.SIGALRM, esgotado)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("interrompido"))
+    signal.alarm(ponta_a_ponta.TEMPO_TOTAL)
+
+    falha_png = os.path.join(os.getcwd(), "e2e_quadros_falha.png")
+    inicio = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="mirevo_e2e_quadros_") as tmp:
+        t = teste_quadros(argumentos, tmp)
+        with sessao_x(tmp, os.getcwd()) as x:
+            t.x = x
+            for descricao, passo in PASSOS:
+                try:
+                    passo(t)
+                except (falha, subprocess.SubprocessError, OSError, ValueError) as e:
+                    signal.alarm(0)
+                    print("FALHOU no passo %s: %s" % (descricao, e), file=sys.stderr)
+                    if t.ultima is not None:
+                        t.ultima.salvar(falha_png)
+                    return 1
+                print("ok: %s (%.1f s)" % (descricao, time.monotonic() - inicio), flush=True)
+            signal.alarm(0)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(principal())
