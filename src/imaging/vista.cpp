@@ -29,6 +29,21 @@ void vista::resetar()
     brilho_ = brilho_padrao;
     contraste_ = contraste_padrao;
     nitidez_ = nitidez_padrao;
+    janela_.reset();
+}
+
+void vista::marcar_janela(ponto janela)
+{
+    marca_janela_arrasto_ = janela;
+    if (janela_) janela_marcada_ = *janela_;
+}
+
+void vista::arrastar_janela(ponto janela)
+{
+    if (!janela_) return;
+    const double passo = std::max(janela_marcada_.largura / 256.0, 1.0);
+    janela_->largura = std::max(janela_marcada_.largura + (janela.x - marca_janela_arrasto_.x) * passo, 1.0);
+    janela_->centro = janela_marcada_.centro + (janela.y - marca_janela_arrasto_.y) * passo;
 }
 
 void vista::definir_quadros(std::uint32_t total)

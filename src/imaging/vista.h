@@ -9,6 +9,7 @@
 
 #include "exame.h"
 #include "geometria.h"
+#include "janela.h"
 #include "retangulo.h"
 
 #include <cstdint>
@@ -54,8 +55,18 @@ public:
     void definir_brilho(double valor) { brilho_ = valor; }
     void definir_contraste(double valor) { contraste_ = valor; }
     void definir_nitidez(double valor) { nitidez_ = valor; }
-    // Zoom 1 and the adjustments at their defaults; the pan stays, and is
-    // confined again by the next render.
+    // The display window, or none for the default min-max picture.
+    const std::optional<janela_exibicao>& janela() const { return janela_; }
+    void definir_janela(std::optional<janela_exibicao> janela) { janela_ = std::move(janela); }
+    // A middle-button drag from `janela` (window pixels) changes the window
+    // from what it was when the button went down: each pixel right widens
+    // it, and each pixel down raises its centre, by 1/256 of that width (at
+    // least one unit of the exam's values). Nothing without a window.
+    void marcar_janela(ponto janela);
+    void arrastar_janela(ponto janela);
+
+    // Zoom 1, the adjustments at their defaults and the default picture;
+    // the pan stays, and is confined again by the next render.
     void resetar();
 
     // The file's frame count and the frame asked for (0-based), which the
@@ -126,6 +137,9 @@ private:
     double brilho_ = brilho_padrao;
     double contraste_ = contraste_padrao;
     double nitidez_ = nitidez_padrao;
+    std::optional<janela_exibicao> janela_;
+    ponto marca_janela_arrasto_;
+    janela_exibicao janela_marcada_;
     calibracao calibracao_;
     std::uint32_t quadros_ = 1;
     std::uint32_t quadro_ = 0;

@@ -193,6 +193,7 @@ void mirevo::construir_painel()
     connect(slider_zoom, &slider_continuo::valor_alterado, this, &mirevo::zoom_pelo_slider);
     empilhar(coluna, slider_zoom, 5, 5);
     construir_controle_quadros(coluna);
+    construir_seletor_exibicao(coluna);
 
     auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
     QPalette cores = btn_resetar->palette();
@@ -241,13 +242,21 @@ void mirevo::ligar_canvas()
             iniciar_pan(evento);
         else if (evento->button() == Qt::RightButton)
             iniciar_regua(evento);
+        else if (evento->button() == Qt::MiddleButton)
+            iniciar_arrasto_janela(evento);
     });
     connect(canvas, &tela::movido, this, [this](QMouseEvent* evento) {
         if (evento->buttons() & Qt::LeftButton)
             executar_pan(evento);
         if (evento->buttons() & Qt::RightButton)
             atualizar_regua(evento);
+        if (evento->buttons() & Qt::MiddleButton)
+            arrastar_janela(evento);
+        if (evento->buttons() == Qt::NoButton)
+            mostrar_valor_sob_cursor(evento);
     });
+    // The value under the pointer follows it without a button held.
+    canvas->viewport()->setMouseTracking(true);
     connect(canvas, &tela::solto, this, [this](QMouseEvent* evento) {
         if (evento->button() == Qt::RightButton)
             finalizar_regua(evento);

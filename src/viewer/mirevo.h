@@ -7,6 +7,7 @@
 #include "cliente_leitor.h"
 #include "exame.h"
 #include "geometria.h"
+#include "janela.h"
 #include "normalizacao.h"
 #include "reproducao.h"
 #include "tarefa_recente.h"
@@ -20,8 +21,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFrame;
+class QComboBox;
 class QLabel;
 class QMouseEvent;
 class QPlainTextEdit;
@@ -132,6 +135,9 @@ public:
     QLabel* label_quadro = nullptr;
     QSlider* slider_quadro = nullptr;
     QPushButton* btn_reproduzir = nullptr;
+    QComboBox* combo_exibicao = nullptr;  // "Exibição": the default picture or a window
+    QLabel* label_janela = nullptr;       // the window's width and centre
+    QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
 
 signals:
     // A load ended: its exam is on show, its error was reported, or it was
@@ -158,6 +164,17 @@ private:
     void encerrar_carga();
 
     void construir_controle_quadros(QVBoxLayout* coluna);
+    void construir_seletor_exibicao(QVBoxLayout* coluna);
+    // The selector's entries for the exam on show, the default selected.
+    void preencher_exibicao();
+    void escolher_exibicao(int indice);
+    // Shows the selector on its first entry; the view model's window is
+    // reset apart, with the rest of the view.
+    void selecionar_exibicao_padrao();
+    void atualizar_label_janela();
+    void iniciar_arrasto_janela(QMouseEvent* evento);
+    void arrastar_janela(QMouseEvent* evento);
+    void mostrar_valor_sob_cursor(QMouseEvent* evento);
     void iniciar_quadros();
     void ler_quadro(std::uint32_t quadro);
     void exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> pixels);
@@ -172,6 +189,7 @@ private:
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
 
+    std::vector<::mirevo::opcao_exibicao> opcoes_exibicao_;
     double quadros_por_segundo_exame = 15;
     ::mirevo::cache_quadros cache_quadros_exame;
     std::optional<::mirevo::reproducao> reproducao_;

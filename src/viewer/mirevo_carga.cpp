@@ -116,6 +116,7 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     vista_.centralizar();
     caminho_exame = std::move(exame.caminho);
     iniciar_quadros();
+    preencher_exibicao();
     resetar_vista();
     exibir_metadados();
     emit exame_exibido();

@@ -34,6 +34,7 @@ void mirevo::resetar_vista()
     slider_brilho->definir_valor(vista_.brilho());
     slider_contraste->definir_valor(vista_.contraste());
     slider_nitidez->definir_valor(vista_.nitidez());
+    selecionar_exibicao_padrao();
     atualizar_imagem();
 }
 
@@ -53,7 +54,7 @@ void mirevo::atualizar_imagem()
                                         renderizador_exame->largura_fonte(),
                                         renderizador_exame->altura_fonte());
         const ::mirevo::pedido_render pedido{vista_.brilho(), vista_.contraste(), vista_.nitidez(),
-                                             g.largura, g.altura};
+                                             g.largura, g.altura, vista_.janela()};
         // The pixels are computed when the item is painted, tile by tile, so
         // a burst of changes before the next paint costs one picture.
         auto item = std::make_unique<item_imagem>(renderizador_exame, pedido);

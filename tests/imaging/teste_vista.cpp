@@ -302,5 +302,47 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_mapa{"zoom_8_pan", 200, 200, 8.0, {250, 400}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+struct caso_arrasto_janela {
+    const char* nome;
+    double largura, centro;
+    ponto ate;  // the drag starts at (100, 100)
+    double largura_esperada, centro_esperado;
+};
+
+class vista_arrasto_janela : public testing::TestWithParam<caso_arrasto_janela> {};
+
+// From the window at the press, not compounded move by move; one unit of
+// the values at least per pixel, and never narrower than 1.
+TEST_P(vista_arrasto_janela, muda_largura_e_centro)
+{
+    const auto& c = GetParam();
+    vista v;
+    v.definir_janela(janela_exibicao{1, 0, c.centro, c.largura, false});
+    v.marcar_janela({100, 100});
+    v.arrastar_janela({150, 150});
+    v.arrastar_janela(c.ate);
+    EXPECT_DOUBLE_EQ(v.janela()->largura, c.largura_esperada);
+    EXPECT_DOUBLE_EQ(v.janela()->centro, c.centro_esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, vista_arrasto_janela,
+    testing::Values(caso_arrasto_janela{"direita_e_abaixo", 400, 40, {164, 132}, 500, 90},
+                    caso_arrasto_janela{"esquerda_e_acima", 2000, 300, {36, 68}, 1500, 50},
+                    caso_arrasto_janela{"janela_estreita_um_por_pixel", 80, 40, {110, 95}, 90, 35},
+                    caso_arrasto_janela{"nunca_abaixo_de_um", 80, 40, {0, 100}, 1, 40}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(vista, reset_volta_a_imagem_padrao)
+{
+    vista v;
+    v.definir_janela(janela_exibicao{});
+    v.arrastar_janela({5, 5});
+    v.resetar();
+    EXPECT_FALSE(v.janela());
+    v.arrastar_janela({50, 50});  // no window, nothing to drag
+    EXPECT_FALSE(v.janela());
+}
+
 } // namespace
 } // namespace mirevo

@@ -205,6 +205,30 @@ TEST_F(render, reproducao_conta_exibidos_e_pulados)
     EXPECT_GE(exibidos, 1u);
 }
 
+// A selector entry and the same centre and width given by hand draw the
+// same picture, which differs from the default one.
+TEST_F(render, janela_nomeada_ou_por_centro_e_largura)
+{
+    opcoes_fixture o;
+    o.linhas = o.colunas = 64;
+    o.bits_armazenados = 12;
+    o.elementos = {{"Modality", "CT"}, {"RescaleSlope", "1"}, {"RescaleIntercept", "-1024"},
+                   {"WindowCenter", "40"}, {"WindowWidth", "400"}};
+    const auto arquivo = aspas(fixture("tc.dcm", o));
+    auto desenhar = [&](const std::string& janela) {
+        const auto png = (pasta / ("j" + std::to_string(std::hash<std::string>{}(janela)) + ".png")).string();
+        const auto r = executar(arquivo + (janela.empty() ? "" : " --janela " + janela) + " --saida " + aspas(png));
+        EXPECT_EQ(r.codigo, 0) << janela << ": " << r.texto;
+        return QImage(QString::fromStdString(png));
+    };
+    const QImage arquivo_janela = desenhar("arquivo");
+    EXPECT_FALSE(arquivo_janela.isNull());
+    EXPECT_EQ(arquivo_janela, desenhar("40,400"));
+    EXPECT_EQ(arquivo_janela, desenhar("partes_moles"));
+    EXPECT_NE(arquivo_janela, desenhar(""));
+    EXPECT_NE(arquivo_janela, desenhar("pulmao"));
+}
+
 TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
 {
     opcoes_fixture sem_pixels;
@@ -228,6 +252,9 @@ TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
         {arquivo_multi + " --quadro 4", "Erro: o quadro pedido não existe\n"},
         {arquivo_multi + " --quadro 0", "Erro: o primeiro quadro é o 1\n"},
         {arquivo_multi + " --reproduzir 0", "Erro: "},
+        {arquivo_multi + " --janela pulmao", "Erro: janela indisponível para este exame: pulmao\n"},
+        {arquivo_multi + " --janela arquivo", "Erro: janela indisponível para este exame: arquivo\n"},
+        {arquivo_multi + " --janela 40,x", "Erro: valor inválido para --janela"},
     };
     for (const auto& c : casos) {
         const auto r = executar(c.argumentos, true);
