@@ -21,6 +21,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from imagem_rgb import captura, diferenca_media, imagem_rgb  # noqa: E402
+from ponta_a_ponta import armar_limite  # noqa: E402
 from sessao_x import ALTURA_TELA, LARGURA_TELA, esperar, falha, sessao_x  # noqa: E402
 
 TITULO = "Mirevo - Versão 1.00"
@@ -173,11 +174,7 @@ def principal():
     analisador.add_argument("--entrada", required=True)
     argumentos = analisador.parse_args()
 
-    def esgotado(*_):
-        raise falha("tempo total de %d s esgotado" % TEMPO_TOTAL)
-    signal.signal(signal.SIGALRM, esgotado)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("interrompido"))
-    signal.alarm(TEMPO_TOTAL)
+    armar_limite(TEMPO_TOTAL)
 
     falha_png = os.path.join(os.getcwd(), "e2e_area_de_trabalho_falha.png")
     with tempfile.TemporaryDirectory(prefix="mirevo_e2e_desktop_") as tmp:

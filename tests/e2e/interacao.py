@@ -3,19 +3,15 @@
 following the window: the real viewer in a private X server, driven with
 xdotool and judged by screenshots against mirevo_render."""
 
-import argparse
 import os
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from ponta_a_ponta import NAVEGADOR, teste  # noqa: E402
-from sessao_x import esperar, falha, sessao_x  # noqa: E402
+from ponta_a_ponta import NAVEGADOR, executar_passos, teste  # noqa: E402
+from sessao_x import esperar, falha  # noqa: E402
 
 TEMPO_TOTAL = 540
 
@@ -90,42 +86,5 @@ PASSOS = [
 ]
 
 
-def principal():
-    analisador = argparse.ArgumentParser()
-    analisador.add_argument("--mirevo", required=True)
-    analisador.add_argument("--render", required=True)
-    analisador.add_argument("--gerar", required=True)
-    analisador.add_argument("--gerar-cd", required=True)
-    argumentos = analisador.parse_args()
-
-    def esgotado(*_):
-        raise falha("tempo total de %d s esgotado" % TEMPO_TOTAL)
-    signal.signal(signal.SIGALRM, esgotado)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("interrompido"))
-    signal.alarm(TEMPO_TOTAL)
-
-    falha_png = os.path.join(os.getcwd(), "e2e_interacao_falha.png")
-    if os.path.exists(falha_png):
-        os.remove(falha_png)
-    inicio = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="mirevo_e2e_interacao_") as tmp:
-        t = teste_interacao(argumentos, tmp)
-        with sessao_x(tmp, os.getcwd()) as x:
-            t.x = x
-            for descricao, passo in PASSOS:
-                try:
-                    passo(t)
-                except (falha, subprocess.SubprocessError, OSError, ValueError) as e:
-                    signal.alarm(0)
-                    print("FALHOU no passo %s: %s" % (descricao, e), file=sys.stderr)
-                    if t.ultima is not None:
-                        t.ultima.salvar(falha_png)
-                        print("última captura: " + falha_png, file=sys.stderr)
-                    return 1
-                print("ok: %s (%.1f s)" % (descricao, time.monotonic() - inicio), flush=True)
-            signal.alarm(0)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(principal())
+    sys.exit(executar_passos(teste_interacao, PASSOS, "interacao_", ["--gerar-cd"], TEMPO_TOTAL))

@@ -377,29 +377,35 @@ PASSOS = [
 ]
 
 
-def principal():
-    analisador = argparse.ArgumentParser()
-    analisador.add_argument("--mirevo", required=True)
-    analisador.add_argument("--render", required=True)
-    analisador.add_argument("--gerar", required=True)
-    argumentos = analisador.parse_args()
-
+def armar_limite(segundos):
+    """Ends the run with a failure once `segundos` have passed, and at once on SIGTERM."""
     def esgotado(*_):
-        raise falha("tempo total de %d s esgotado" % TEMPO_TOTAL)
+        raise falha("tempo total de %d s esgotado" % segundos)
     signal.signal(signal.SIGALRM, esgotado)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("interrompido"))
-    signal.alarm(TEMPO_TOTAL)
+    signal.alarm(segundos)
+
+
+def executar_passos(classe, passos, nome, extras=(), tempo_total=TEMPO_TOTAL):
+    """Runs the steps of one end-to-end test, in order, in an X session of its
+    own; the first failure ends the run, its last screenshot saved as
+    e2e_<nome>falha.png in the current folder. Returns the exit code."""
+    analisador = argparse.ArgumentParser()
+    for opcao in ("--mirevo", "--render", "--gerar") + tuple(extras):
+        analisador.add_argument(opcao, required=True)
+    argumentos = analisador.parse_args()
+    armar_limite(tempo_total)
 
     registro = os.getcwd()
-    falha_png = os.path.join(registro, "e2e_falha.png")
+    falha_png = os.path.join(registro, "e2e_%sfalha.png" % nome)
     if os.path.exists(falha_png):
         os.remove(falha_png)
     inicio = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="mirevo_e2e_") as tmp:
-        t = teste(argumentos, tmp)
+    with tempfile.TemporaryDirectory(prefix="mirevo_e2e_%s" % nome) as tmp:
+        t = classe(argumentos, tmp)
         with sessao_x(tmp, registro) as x:
             t.x = x
-            for descricao, passo in PASSOS:
+            for descricao, passo in passos:
                 try:
                     passo(t)
                 except (falha, subprocess.SubprocessError, OSError, ValueError) as e:
@@ -416,4 +422,4 @@ def principal():
 
 
 if __name__ == "__main__":
-    sys.exit(principal())
+    sys.exit(executar_passos(teste, PASSOS, ""))

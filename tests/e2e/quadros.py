@@ -4,21 +4,17 @@ is frame 1, and Page Down and End show the frames mirevo_render draws for
 --quadro 2 and the last one. Reuses the steps of ponta_a_ponta.py on a
 four-frame file whose odd frames are the negative of the even ones."""
 
-import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ponta_a_ponta  # noqa: E402
 from imagem_rgb import imagem_rgb  # noqa: E402
-from sessao_x import falha, sessao_x  # noqa: E402
+from sessao_x import falha  # noqa: E402
 
 QUADROS = 4
 
@@ -70,38 +66,5 @@ PASSOS = [
 ]
 
 
-def principal():
-    analisador = argparse.ArgumentParser()
-    analisador.add_argument("--mirevo", required=True)
-    analisador.add_argument("--render", required=True)
-    analisador.add_argument("--gerar", required=True)
-    argumentos = analisador.parse_args()
-
-    def esgotado(*_):
-        raise falha("tempo total de %d s esgotado" % ponta_a_ponta.TEMPO_TOTAL)
-    signal.signal(signal.SIGALRM, esgotado)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("interrompido"))
-    signal.alarm(ponta_a_ponta.TEMPO_TOTAL)
-
-    falha_png = os.path.join(os.getcwd(), "e2e_quadros_falha.png")
-    inicio = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="mirevo_e2e_quadros_") as tmp:
-        t = teste_quadros(argumentos, tmp)
-        with sessao_x(tmp, os.getcwd()) as x:
-            t.x = x
-            for descricao, passo in PASSOS:
-                try:
-                    passo(t)
-                except (falha, subprocess.SubprocessError, OSError, ValueError) as e:
-                    signal.alarm(0)
-                    print("FALHOU no passo %s: %s" % (descricao, e), file=sys.stderr)
-                    if t.ultima is not None:
-                        t.ultima.salvar(falha_png)
-                    return 1
-                print("ok: %s (%.1f s)" % (descricao, time.monotonic() - inicio), flush=True)
-            signal.alarm(0)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(principal())
+    sys.exit(ponta_a_ponta.executar_passos(teste_quadros, PASSOS, "quadros_"))
