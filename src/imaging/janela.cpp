@@ -42,8 +42,8 @@ std::vector<std::string> valores_texto(const conjunto_exame& ds, std::string_vie
 // when the values it maps can be negative, whatever its VR said.
 std::shared_ptr<const lut_voi> lut_do_exame(const conjunto_exame& ds)
 {
-    const std::vector<double> descritor = ds.numeros("VOILUTSequence.LUTDescriptor");
-    const std::vector<double> dados = ds.numeros("VOILUTSequence.LUTData");
+    const std::vector<double> descritor = ds.numeros("VOILUTDescriptor");
+    const std::vector<double> dados = ds.numeros("VOILUTData");
     if (descritor.size() != 3 || dados.empty()) return nullptr;
     const std::size_t declaradas = descritor[0] == 0 ? 65536 : std::size_t(descritor[0]);
     if (dados.size() < declaradas) return nullptr;
@@ -114,7 +114,7 @@ std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds)
     if (auto lut = lut_do_exame(ds)) {
         janela_exibicao j = janela_do_exame(ds, 0, 1);
         j.lut = std::move(lut);
-        const std::string explicacao = ds.valor("VOILUTSequence.LUTExplanation", "");
+        const std::string explicacao = ds.valor("VOILUTExplanation", "");
         std::string nome = "Janela do arquivo";
         if (janelas > 0) nome.append(": ").append(explicacao.empty() ? "LUT" : explicacao);
         opcoes.push_back({janelas == 0 ? "arquivo" : "arquivo_lut", std::move(nome), std::move(j), true});

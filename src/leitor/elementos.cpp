@@ -129,11 +129,11 @@ void ler_lut_voi(DcmDataset& ds, const conjunto_caracteres& conjunto, conjunto_e
     const std::string texto_descritor = numeros<Uint16>(*descritor, &DcmElement::getUint16Array);
     const std::string texto_dados = numeros<Uint16>(*dados, &DcmElement::getUint16Array);
     if (texto_descritor.empty() || texto_dados.empty() || texto_dados.size() > limites_protocolo{}.max_valor) return;
-    saida.definir("VOILUTSequence.LUTDescriptor", texto_descritor);
-    saida.definir("VOILUTSequence.LUTData", texto_dados);
+    saida.definir("VOILUTDescriptor", texto_descritor);
+    saida.definir("VOILUTData", texto_dados);
     const char* explicacao = nullptr;
     if (item->findAndGetString(DCM_LUTExplanation, explicacao).good() && explicacao != nullptr)
-        saida.definir("VOILUTSequence.LUTExplanation", aparar_valores(conjunto.para_utf8(explicacao), EVR_LO));
+        saida.definir("VOILUTExplanation", aparar_valores(conjunto.para_utf8(explicacao), EVR_LO));
 }
 
 } // namespace

@@ -155,20 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
     casos, lut_do_arquivo,
     testing::Values(
         caso_lut_arquivo{"so_a_lut",
-                         {{"VOILUTSequence.LUTDescriptor", "3\\10\\8"}, {"VOILUTSequence.LUTData", "0\\128\\255"}},
+                         {{"VOILUTDescriptor", "3\\10\\8"}, {"VOILUTData", "0\\128\\255"}},
                          "Janela do arquivo", 10},
         caso_lut_arquivo{"lut_e_janela",
                          {{"WindowCenter", "40"}, {"WindowWidth", "400"},
-                          {"VOILUTSequence.LUTDescriptor", "3\\10\\8"}, {"VOILUTSequence.LUTData", "0\\128\\255"},
-                          {"VOILUTSequence.LUTExplanation", "OSSO"}},
+                          {"VOILUTDescriptor", "3\\10\\8"}, {"VOILUTData", "0\\128\\255"},
+                          {"VOILUTExplanation", "OSSO"}},
                          "Janela do arquivo: OSSO", 10},
         // -1024 stored as an unsigned 16-bit number.
         caso_lut_arquivo{"primeiro_negativo",
-                         {{"RescaleIntercept", "-1024"}, {"VOILUTSequence.LUTDescriptor", "3\\64512\\8"},
-                          {"VOILUTSequence.LUTData", "0\\128\\255"}},
+                         {{"RescaleIntercept", "-1024"}, {"VOILUTDescriptor", "3\\64512\\8"},
+                          {"VOILUTData", "0\\128\\255"}},
                          "Janela do arquivo", -1024},
         caso_lut_arquivo{"dados_curtos",
-                         {{"VOILUTSequence.LUTDescriptor", "4\\10\\8"}, {"VOILUTSequence.LUTData", "0\\128\\255"}},
+                         {{"VOILUTDescriptor", "4\\10\\8"}, {"VOILUTData", "0\\128\\255"}},
                          "", 0}),
     [](const auto& info) { return std::string(info.param.nome); });
 

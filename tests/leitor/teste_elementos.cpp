@@ -3,6 +3,7 @@
 #include "arquivo_temporario.h"
 #include "decodificador.h"
 #include "elementos.h"
+#include "protocolo_leitor.h"
 #include "fixtures_dicom.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -11,6 +12,7 @@
 #include <dcmtk/dcmdata/dcitem.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,11 +116,27 @@ TEST(elementos_do_exame, primeira_lut_voi_achatada)
         ds.insertSequenceItem(DCM_VOILUTSequence, item);
     }
     const mirevo::conjunto_exame lido = mirevo::ler_elementos(ds, mirevo::conjunto_caracteres(""));
-    EXPECT_EQ(lido.valor("VOILUTSequence.LUTDescriptor", ""), "4\\100\\12");
-    EXPECT_EQ(lido.valor("VOILUTSequence.LUTData", ""), "0\\1000\\3000\\4095");
-    EXPECT_EQ(lido.valor("VOILUTSequence.LUTExplanation", ""), "NORMAL");
+    EXPECT_EQ(lido.valor("VOILUTDescriptor", ""), "4\\100\\12");
+    EXPECT_EQ(lido.valor("VOILUTData", ""), "0\\1000\\3000\\4095");
+    EXPECT_EQ(lido.valor("VOILUTExplanation", ""), "NORMAL");
     EXPECT_FALSE(lido.contem("VOILUTSequence"));
     EXPECT_EQ(lido.valor("Modality", ""), "CR");
+
+    // And the viewer takes them from the answer like any element.
+    mirevo::exame_lido exame;
+    exame.ds = lido;
+    exame.pixels.linhas = exame.pixels.colunas = 1;
+    exame.pixels.dados = std::vector<std::byte>(1);
+    exame.pixels.tipo = mirevo::tipo_amostra::u8;
+    FILE* resposta = std::tmpfile();
+    ASSERT_NE(resposta, nullptr);
+    mirevo::escrever_exame(fileno(resposta), exame);
+    std::string bytes(std::size_t(std::ftell(resposta)), '\0');
+    std::rewind(resposta);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), resposta), bytes.size());
+    std::fclose(resposta);
+    mirevo::fonte_memoria fonte(bytes.data(), bytes.size());
+    EXPECT_EQ(mirevo::interpretar_resposta(fonte).exame.ds.elementos(), lido.elementos());
 }
 
 } // namespace
