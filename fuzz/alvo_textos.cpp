@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     const std::string resumo = mirevo::texto_resumo(ds);
     const std::string preview = mirevo::texto_info_preview(ds);
     if (entrada_valida && (!utf8_valido(resumo) || !utf8_valido(preview))) __builtin_trap();
-    const auto [linhas, colunas] = mirevo::espacamento_pixel(ds);
+    const auto [linhas, colunas] = mirevo::calibracao_pixel(ds).espacamento;
     if (!std::isfinite(linhas) || !std::isfinite(colunas)) __builtin_trap();
     return 0;
 }

@@ -66,11 +66,6 @@ calibracao calibracao_pixel(const conjunto_exame& ds)
     return {};
 }
 
-std::pair<double, double> espacamento_pixel(const conjunto_exame& ds)
-{
-    return calibracao_pixel(ds).espacamento;
-}
-
 std::size_t bytes_por_amostra(tipo_amostra tipo)
 {
     switch (tipo) {

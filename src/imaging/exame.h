@@ -47,8 +47,6 @@ struct calibracao {
 // first is missing or unusable; one value serves both ways. Neither usable
 // (missing, empty or non-numeric): pixels.
 calibracao calibracao_pixel(const conjunto_exame& ds);
-// The spacing of calibracao_pixel, whatever its unit.
-std::pair<double, double> espacamento_pixel(const conjunto_exame& ds);
 
 enum class tipo_amostra : std::uint8_t { u8, i8, u16, i16, u32, i32, f32, f64 };
 std::size_t bytes_por_amostra(tipo_amostra tipo);

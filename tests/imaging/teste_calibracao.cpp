@@ -25,7 +25,6 @@ TEST_P(calibracao_exame, espacamento_e_unidade)
     conjunto_exame ds;
     for (const auto& [chave, valor] : GetParam().elementos) ds.definir(chave, valor);
     EXPECT_EQ(calibracao_pixel(ds), GetParam().esperada);
-    EXPECT_EQ(espacamento_pixel(ds), GetParam().esperada.espacamento);
 }
 
 constexpr auto mm = unidade_medida::mm;
