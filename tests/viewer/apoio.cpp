@@ -77,6 +77,12 @@ QString escrever(const QTemporaryDir& pasta, const QString& nome,
     return caminho;
 }
 
+bool janela_de_teste::carregar(const mirevo::testes::opcoes_fixture& opcoes, const QString& nome)
+{
+    return janela && apoio::carregar(*janela, escrever(pasta, nome, opcoes)) && janela->pixel_original
+        && dialogos.erros.isEmpty();
+}
+
 mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string& espacamento)
 {
     mirevo::testes::opcoes_fixture o;

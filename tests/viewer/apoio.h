@@ -74,6 +74,19 @@ QString escrever(const QTemporaryDir& pasta, const QString& nome,
 // A grey rows x columns fixture with an optional Pixel Spacing text.
 mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string& espacamento = {});
 
+// A window of its own, its dialogs recorded, and a folder for the files it
+// loads.
+struct janela_de_teste {
+    dialogos_gravados dialogos;
+    QTemporaryDir pasta;
+    std::unique_ptr<visualizador::mirevo> janela = janela_pronta();
+
+    // Writes the file and loads it: true when it is on show with no error box.
+    bool carregar(const mirevo::testes::opcoes_fixture& opcoes, const QString& nome = QStringLiteral("exame.dcm"));
+    visualizador::mirevo& operator*() { return *janela; }
+    visualizador::mirevo* operator->() { return janela.get(); }
+};
+
 item_imagem* imagem(const visualizador::mirevo& janela);
 int quantidade_itens(const visualizador::mirevo& janela);
 

@@ -14,19 +14,7 @@ namespace {
 
 constexpr int lado = apoio::lado_canvas;
 
-struct com_exame {
-    apoio::dialogos_gravados dialogos;
-    QTemporaryDir pasta;
-    std::unique_ptr<visualizador::mirevo> janela = apoio::janela_pronta();
-
-    bool carregar(const QString& nome, const mirevo::testes::opcoes_fixture& opcoes)
-    {
-        return janela && apoio::carregar(*janela, apoio::escrever(pasta, nome, opcoes))
-            && dialogos.erros.isEmpty();
-    }
-    visualizador::mirevo& operator*() { return *janela; }
-    visualizador::mirevo* operator->() { return janela.get(); }
-};
+using com_exame = apoio::janela_de_teste;
 
 } // namespace
 
@@ -52,7 +40,7 @@ private slots:
         QFETCH(int, colunas);
         QFETCH(bool, valido);
         com_exame j;
-        QVERIFY(j.carregar("primeiro.dcm", apoio::cinza(200, 200)));
+        QVERIFY(j.carregar(apoio::cinza(200, 200), "primeiro.dcm"));
         j->zoom_pelo_slider(3.0);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(300, 300), QPointF(200, 240));
         const QPoint pan = j->canvas->deslocamento();
@@ -91,7 +79,7 @@ private slots:
         QFETCH(QPointF, pan);
         QFETCH(QSize, tamanho);
         com_exame j;
-        QVERIFY(j.carregar("exame.dcm", apoio::cinza(200, 200)));
+        QVERIFY(j.carregar(apoio::cinza(200, 200)));
         j->zoom_pelo_slider(zoom);
         emit j->slider_brilho->valor_alterado(30.0);
         emit j->slider_contraste->valor_alterado(1.5);
@@ -147,7 +135,7 @@ private slots:
         com_exame j;
         auto opcoes = apoio::cinza(200, 200, pixel_spacing.toStdString());
         if (!imager.isEmpty()) opcoes.elementos.emplace_back("ImagerPixelSpacing", imager.toStdString());
-        QVERIFY(j.carregar("exame.dcm", opcoes));
+        QVERIFY(j.carregar(opcoes));
         apoio::arrastar(*j, Qt::RightButton, QPointF(100, 200), QPointF(300, 200));
         QStringList rotulos;
         for (QGraphicsItem* i : j->canvas->scene()->items())

@@ -23,20 +23,10 @@ opcoes_fixture tomografia(std::vector<std::int64_t> amostras = {})
     return o;
 }
 
-struct com_exame {
-    apoio::dialogos_gravados dialogos;
-    QTemporaryDir pasta;
-    std::unique_ptr<visualizador::mirevo> janela = apoio::janela_pronta();
-
-    bool carregar(const opcoes_fixture& opcoes)
-    {
-        return janela && apoio::carregar(*janela, apoio::escrever(pasta, "exame.dcm", opcoes))
-            && dialogos.erros.isEmpty();
-    }
+struct com_exame : apoio::janela_de_teste {
     int indice(const QString& nome) const { return janela->combo_exibicao->findText(nome); }
     // As the user's pick arrives from the list.
     void escolher(const QString& nome) { emit janela->combo_exibicao->activated(indice(nome)); }
-    visualizador::mirevo* operator->() { return janela.get(); }
 };
 
 QStringList habilitadas(const QComboBox& combo)

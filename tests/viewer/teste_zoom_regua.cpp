@@ -17,21 +17,14 @@
 
 namespace {
 
-struct com_exame {
-    apoio::dialogos_gravados dialogos;
-    QTemporaryDir pasta;
-    std::unique_ptr<visualizador::mirevo> janela;
-    bool terminada = false;
+struct com_exame : apoio::janela_de_teste {
+    bool carregou = false;
 
     explicit com_exame(const std::string& espacamento = "0.5\\0.25")
-        : janela(apoio::janela_pronta())
     {
-        terminada = janela && apoio::carregar(*janela, apoio::escrever(pasta, "exame.dcm",
-                                                                  apoio::cinza(200, 200, espacamento)));
+        carregou = carregar(apoio::cinza(200, 200, espacamento));
     }
-    bool carregado() const { return terminada && janela->pixel_original && dialogos.erros.isEmpty(); }
-    visualizador::mirevo& operator*() { return *janela; }
-    visualizador::mirevo* operator->() { return janela.get(); }
+    bool carregado() const { return carregou; }
 };
 
 QList<QGraphicsSimpleTextItem*> rotulos(visualizador::mirevo& j)
