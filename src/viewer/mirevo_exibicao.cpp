@@ -23,13 +23,15 @@ QString numero_curto(double v) { return QString::number(v, 'g', 6); }
 
 void mirevo::construir_seletor_exibicao(QVBoxLayout* coluna)
 {
-    auto* titulo = new QLabel(QStringLiteral("Exibição"));
+    // Alt+E reaches the selector from the keyboard.
+    auto* titulo = new QLabel(QStringLiteral("&Exibição"));
     auto* linha = new QHBoxLayout;
     linha->setContentsMargins(20, 0, 20, 0);
     linha->setSpacing(8);
     combo_exibicao = new QComboBox;
     combo_exibicao->setFixedWidth(190);
     combo_exibicao->setAccessibleName(QStringLiteral("Exibição"));
+    titulo->setBuddy(combo_exibicao);
     label_janela = new QLabel;
     linha->addWidget(combo_exibicao);
     linha->addWidget(label_janela, 1);
