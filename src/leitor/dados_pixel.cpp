@@ -218,6 +218,9 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         }
         posicao += 8 + std::uint64_t(i.comprimento);
         if (quadro_atual == static_cast<std::int64_t>(quadro)) {
+            // A fragment longer than what the file still holds (an undefined
+            // length among them) is cut, and must not size a buffer.
+            if (std::uint64_t(i.comprimento) - lidos > static_cast<std::uint64_t>(fluxo.avail())) incompleto();
             const std::size_t antes = saida.size();
             saida.insert(saida.end(), cabeca, cabeca + lidos);
             saida.resize(antes + i.comprimento);
