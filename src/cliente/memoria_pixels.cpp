@@ -15,8 +15,10 @@ namespace mirevo {
 namespace {
 
 constexpr std::size_t pagina_grande = 2u << 20;
+// Below this a few hundred small pages cost less than zeroing a huge one.
+constexpr std::size_t bytes_para_copiar = 4 * pagina_grande;
 
-// Copied, not mapped: the kernel copies a large exam into huge pages in a
+// A large exam is copied, not mapped: the kernel copies it into huge pages in a
 // few milliseconds, while the memfd's small pages, mapped here, cost a
 // trip through the hypervisor on the first touch of each (thousands for
 // one CT), and every render touches them all again.
@@ -57,7 +59,13 @@ bytes_pixels receber_pixels(int fd, std::uint64_t bytes, const std::function<voi
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || std::uint64_t(info.st_size) != bytes)
         throw erro_resposta("resposta inválida do leitor de DICOM (tamanho da memória dos pixels)");
     if (bytes == 0) return {};
-    return copiar_para_paginas_grandes(fd, std::size_t(bytes));
+    if (bytes >= bytes_para_copiar) return copiar_para_paginas_grandes(fd, std::size_t(bytes));
+    void* p = ::mmap(nullptr, std::size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) throw erro_resposta("resposta inválida do leitor de DICOM (memória dos pixels)");
+    const auto tamanho = std::size_t(bytes);
+    std::shared_ptr<const std::byte> dados(static_cast<const std::byte*>(p),
+                                           [tamanho](const std::byte* q) { ::munmap(const_cast<std::byte*>(q), tamanho); });
+    return bytes_pixels::emprestados(std::move(dados), tamanho);
 }
 
 } // namespace mirevo
