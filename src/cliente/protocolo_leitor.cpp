@@ -101,6 +101,17 @@ public:
         return s;
     }
 
+    // A value with its u32 length, within the limits for one value and, with
+    // `texto_total` (the answer's text so far), for all of them.
+    std::string valor(std::uint64_t& texto_total)
+    {
+        const auto n = numero<std::uint32_t>();
+        if (n > limites_.max_valor) falhar("valor grande demais");
+        texto_total += n;
+        if (texto_total > limites_.max_texto_total) falhar("texto grande demais");
+        return texto(n);
+    }
+
     resposta_leitor exame()
     {
         resposta_leitor saida;
@@ -114,11 +125,7 @@ public:
             for (char c : chave)
                 if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
                     falhar("palavra-chave inválida");
-            const auto n_valor = numero<std::uint32_t>();
-            if (n_valor > limites_.max_valor) falhar("valor grande demais");
-            texto_total += n_valor;
-            if (texto_total > limites_.max_texto_total) falhar("texto grande demais");
-            saida.exame.ds.definir(std::move(chave), texto(n_valor));
+            saida.exame.ds.definir(std::move(chave), valor(texto_total));
         }
 
         matriz_pixels& px = saida.exame.pixels;
@@ -158,11 +165,7 @@ public:
         const auto n = numero<std::uint32_t>();
         if (n > limites_.max_elementos) falhar("arquivos demais");
         for (std::uint32_t i = 1; i <= n; ++i) {
-            const auto n_valor = numero<std::uint32_t>();
-            if (n_valor > limites_.max_valor) falhar("valor grande demais");
-            texto_total += n_valor;
-            if (texto_total > limites_.max_texto_total) falhar("texto grande demais");
-            saida.exame.ds.definir(chave_arquivo(i), texto(n_valor));
+            saida.exame.ds.definir(chave_arquivo(i), valor(texto_total));
         }
         return saida;
     }

@@ -5,55 +5,34 @@ the canvas shows what mirevo_render draws with --janela; Ctrl+0 brings the
 default picture back. Reuses the steps of ponta_a_ponta.py."""
 
 import os
-import shutil
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ponta_a_ponta  # noqa: E402
-from imagem_rgb import imagem_rgb  # noqa: E402
-from sessao_x import falha  # noqa: E402
 
 
 class teste_exibicao(ponta_a_ponta.teste):
     def preparar(self):
-        faltando = [p for p in ponta_a_ponta.FERRAMENTAS if shutil.which(p) is None]
-        if faltando:
-            raise falha("faltam programas: " + ", ".join(faltando))
-        self.exames = os.path.join(self.tmp, "exames")
-        os.makedirs(self.exames)
-        self.exame = os.path.join(self.exames, "A.DCM")
-        subprocess.run([self.args.gerar, self.exame, "--linhas", "300", "--colunas", "240",
-                        "--armazenados", "12", "--fantoma",
-                        "--elemento", "Modality=CT", "--elemento", "RescaleSlope=1",
-                        "--elemento", "RescaleIntercept=-1024",
-                        "--elemento", "WindowCenter=300", "--elemento", "WindowWidth=2000"],
-                       check=True, timeout=60)
-        for nome in ("b.dcm", "c.dcm"):
-            shutil.copyfile(self.exame, os.path.join(self.exames, nome))
-        self.x.iniciar_servidor()
-
-    def canvas_com_janela(self, *janela):
-        w, h = self.canvas[2], self.canvas[3]
-        _, imagem = self.render(self.exame, "--tela", "%dx%d" % (w, h), *janela)
-        return imagem_rgb.preta(w, h).colada(imagem, w // 2 - imagem.largura // 2,
-                                             h // 2 - imagem.altura // 2)
+        self.preparar_exame_unico("--armazenados", "12", "--fantoma",
+                                  "--elemento", "Modality=CT", "--elemento", "RescaleSlope=1",
+                                  "--elemento", "RescaleIntercept=-1024",
+                                  "--elemento", "WindowCenter=300", "--elemento", "WindowWidth=2000")
 
     def janela_do_arquivo(self):
         self.x.ativar(self.janela)
         self.x.xdotool("key", "alt+e")
         self.x.xdotool("key", "Down")
-        self.esperar_canvas(self.canvas_com_janela("--janela", "arquivo"))
+        self.esperar_canvas(self.canvas_renderizado("--janela", "arquivo"))
 
     def predefinicao(self):
         self.x.xdotool("key", "Down")
-        self.esperar_canvas(self.canvas_com_janela("--janela", "cerebro"))
+        self.esperar_canvas(self.canvas_renderizado("--janela", "cerebro"))
 
     def volta_ao_padrao(self):
         self.x.xdotool("key", "ctrl+0")
-        self.esperar_canvas(self.canvas_com_janela())
+        self.esperar_canvas(self.canvas_renderizado())
 
 
 PASSOS = [

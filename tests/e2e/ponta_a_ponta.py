@@ -66,13 +66,33 @@ class teste:
         return json.loads(resultado.stdout), imagem_rgb.de_arquivo(saida)
 
     def canvas_esperado(self, zoom):
+        return self.canvas_renderizado("--zoom", zoom)
+
+    def canvas_renderizado(self, *opcoes):
+        """What the canvas should show: mirevo_render's picture of the exam
+        with `opcoes`, centred on a black canvas of the canvas's size."""
         w, h = self.canvas[2], self.canvas[3]
-        info, imagem = self.render(self.exame, "--tela", "%dx%d" % (w, h), "--zoom", zoom)
+        info, imagem = self.render(self.exame, "--tela", "%dx%d" % (w, h), *opcoes)
         if (imagem.largura, imagem.altura) != (info["largura"], info["altura"]):
             raise falha("mirevo_render gravou um PNG de tamanho diferente do que anunciou")
         # The image is centred on the canvas point (w div 2, h div 2).
         return imagem_rgb.preta(w, h).colada(imagem, w // 2 - imagem.largura // 2,
                                              h // 2 - imagem.altura // 2)
+
+    def preparar_exame_unico(self, *opcoes_gerar):
+        """A folder holding one 300 x 240 exam made with `opcoes_gerar`, as
+        A.DCM and two copies, and the X server."""
+        faltando = [p for p in FERRAMENTAS if shutil.which(p) is None]
+        if faltando:
+            raise falha("faltam programas: " + ", ".join(faltando))
+        self.exames = os.path.join(self.tmp, "exames")
+        os.makedirs(self.exames)
+        self.exame = os.path.join(self.exames, "A.DCM")
+        subprocess.run([self.args.gerar, self.exame, "--linhas", "300", "--colunas", "240", *opcoes_gerar],
+                       check=True, timeout=60)
+        for nome in ("b.dcm", "c.dcm"):
+            shutil.copyfile(self.exame, os.path.join(self.exames, nome))
+        self.x.iniciar_servidor()
 
     def esperar_canvas(self, esperado, segundos=90):
         """Waits until the canvas shows `esperado`; returns what it shows."""

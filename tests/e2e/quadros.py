@@ -5,40 +5,23 @@ is frame 1, and Page Down and End show the frames mirevo_render draws for
 four-frame file whose odd frames are the negative of the even ones."""
 
 import os
-import shutil
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ponta_a_ponta  # noqa: E402
-from imagem_rgb import imagem_rgb  # noqa: E402
-from sessao_x import falha  # noqa: E402
 
 QUADROS = 4
 
 
 class teste_quadros(ponta_a_ponta.teste):
     def preparar(self):
-        faltando = [p for p in ponta_a_ponta.FERRAMENTAS if shutil.which(p) is None]
-        if faltando:
-            raise falha("faltam programas: " + ", ".join(faltando))
-        self.exames = os.path.join(self.tmp, "exames")
-        os.makedirs(self.exames)
-        self.exame = os.path.join(self.exames, "A.DCM")
-        subprocess.run([self.args.gerar, self.exame, "--linhas", "300", "--colunas", "240",
-                        "--fotometrica", "RGB", "--bits", "8", "--quadros", str(QUADROS),
-                        "--elemento", "FrameTime=100"], check=True, timeout=60)
-        for nome in ("b.dcm", "c.dcm"):
-            shutil.copyfile(self.exame, os.path.join(self.exames, nome))
-        self.x.iniciar_servidor()
+        self.preparar_exame_unico("--fotometrica", "RGB", "--bits", "8", "--quadros", str(QUADROS),
+                                  "--elemento", "FrameTime=100")
 
     def canvas_do_quadro(self, quadro):
-        w, h = self.canvas[2], self.canvas[3]
-        _, imagem = self.render(self.exame, "--tela", "%dx%d" % (w, h), "--quadro", str(quadro))
-        return imagem_rgb.preta(w, h).colada(imagem, w // 2 - imagem.largura // 2,
-                                             h // 2 - imagem.altura // 2)
+        return self.canvas_renderizado("--quadro", str(quadro))
 
     def page_down(self):
         self.x.ativar(self.janela)
