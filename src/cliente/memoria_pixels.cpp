@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <malloc.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,32 +17,58 @@ namespace mirevo {
 namespace {
 
 constexpr std::size_t pagina_grande = 2u << 20;
-// Below this a few hundred small pages cost less than zeroing a huge one.
-constexpr std::size_t bytes_para_copiar = 4 * pagina_grande;
+// Below this, zeroing a huge page costs more than the heap's pages do.
+constexpr std::size_t bytes_para_paginas_grandes = 4 * pagina_grande;
 
-// A large exam is copied, not mapped: the kernel copies it into huge pages in a
-// few milliseconds, while the memfd's small pages, mapped here, cost a
-// trip through the hypervisor on the first touch of each (thousands for
-// one CT), and every render touches them all again.
-bytes_pixels copiar_para_paginas_grandes(int fd, std::size_t bytes)
+const char* const texto_memoria = "resposta inválida do leitor de DICOM (memória dos pixels)";
+
+struct destino {
+    std::shared_ptr<std::byte> regiao;
+    std::byte* inicio;
+};
+
+// Where the samples are copied to. Not mapped from the memfd: its pages are
+// new to this process, and on a virtual machine the first touch of each
+// costs a trip through the hypervisor (thousands for one CT), while the
+// kernel's copy is a few milliseconds. A large exam gets huge pages of its
+// own; a small one goes to the heap, whose pages an earlier exam has
+// usually touched already.
+destino reservar(std::size_t bytes)
 {
+    if (bytes < bytes_para_paginas_grandes) {
+        // The C library would give back to the system the heap an exam
+        // freed, and the next exam would touch new pages again; it is kept,
+        // up to a few exams' worth. A hint: ignored, only speed is lost.
+        static std::once_flag manter_heap;
+        std::call_once(manter_heap, [] {
+            ::mallopt(M_MMAP_THRESHOLD, int(bytes_para_paginas_grandes));
+            ::mallopt(M_TRIM_THRESHOLD, int(8 * bytes_para_paginas_grandes));
+        });
+        std::shared_ptr<std::byte> regiao(new std::byte[bytes], std::default_delete<std::byte[]>());
+        return {regiao, regiao.get()};
+    }
     const std::size_t reservado = bytes + pagina_grande;
     void* p = ::mmap(nullptr, reservado, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw erro_resposta("resposta inválida do leitor de DICOM (memória dos pixels)");
+    if (p == MAP_FAILED) throw erro_resposta(texto_memoria);
     std::shared_ptr<std::byte> regiao(static_cast<std::byte*>(p),
                                       [reservado](std::byte* q) { ::munmap(q, reservado); });
     auto* inicio = reinterpret_cast<std::byte*>(
         (reinterpret_cast<std::uintptr_t>(p) + pagina_grande - 1) & ~std::uintptr_t(pagina_grande - 1));
     // A hint: without huge pages the copy is still right, only slower.
     ::madvise(inicio, bytes, MADV_HUGEPAGE);
+    return {regiao, inicio};
+}
+
+bytes_pixels copiar(int fd, std::size_t bytes)
+{
+    const destino d = reservar(bytes);
     for (std::size_t lidos = 0; lidos < bytes;) {
-        const ssize_t n = ::pread(fd, inicio + lidos, bytes - lidos, off_t(lidos));
+        const ssize_t n = ::pread(fd, d.inicio + lidos, bytes - lidos, off_t(lidos));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw erro_resposta("resposta inválida do leitor de DICOM (memória dos pixels)");
+        if (n <= 0) throw erro_resposta(texto_memoria);
         lidos += std::size_t(n);
     }
-    ::mprotect(p, reservado, PROT_READ);
-    return bytes_pixels::emprestados(std::shared_ptr<const std::byte>(regiao, inicio), bytes);
+    return bytes_pixels::emprestados(std::shared_ptr<const std::byte>(d.regiao, d.inicio), bytes);
 }
 
 } // namespace
@@ -59,13 +87,7 @@ bytes_pixels receber_pixels(int fd, std::uint64_t bytes, const std::function<voi
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || std::uint64_t(info.st_size) != bytes)
         throw erro_resposta("resposta inválida do leitor de DICOM (tamanho da memória dos pixels)");
     if (bytes == 0) return {};
-    if (bytes >= bytes_para_copiar) return copiar_para_paginas_grandes(fd, std::size_t(bytes));
-    void* p = ::mmap(nullptr, std::size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (p == MAP_FAILED) throw erro_resposta("resposta inválida do leitor de DICOM (memória dos pixels)");
-    const auto tamanho = std::size_t(bytes);
-    std::shared_ptr<const std::byte> dados(static_cast<const std::byte*>(p),
-                                           [tamanho](const std::byte* q) { ::munmap(const_cast<std::byte*>(q), tamanho); });
-    return bytes_pixels::emprestados(std::move(dados), tamanho);
+    return copiar(fd, std::size_t(bytes));
 }
 
 } // namespace mirevo

@@ -1,8 +1,8 @@
 #pragma once
 // The samples the reader wrote into the memfd the viewer gave it: the memory
 // is sealed so that no one, the reader included, can ever change it again,
-// checked against the length the answer declared, and mapped read-only or,
-// when large, copied into huge pages of the viewer's own.
+// checked against the length the answer declared, and copied into memory of
+// the viewer's own.
 
 #include "exame.h"
 

@@ -8,6 +8,7 @@
 // quadro_dicomdir lists the images the DICOMDIR it names refers to.
 #include "decodificador.h"
 #include "dicomdir.h"
+#include "memoria_quente.h"
 #include "servico.h"
 #include "trava.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
         // Everything the engine loads from disk is loaded now, while the
         // file system is still reachable, and before the request arrives.
         mirevo::preparar_motor();
+        mirevo::aquecer_memoria();
         const mirevo::trava_preparada trava = preparar_trava();
         return ler(a_mao ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0), trava);
     });

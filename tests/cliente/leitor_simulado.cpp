@@ -35,6 +35,18 @@ mirevo::exame_lido exame_pequeno(std::uint32_t quadro)
     return e;
 }
 
+// Past the size from which the viewer gives samples huge pages of their own.
+mirevo::exame_lido exame_grande()
+{
+    mirevo::exame_lido e = exame_pequeno(0);
+    e.pixels.linhas = e.pixels.colunas = 3072;
+    e.pixels.quadros = 1;
+    std::vector<std::byte> dados(std::size_t(3072) * 3072);
+    for (std::size_t i = 0; i < dados.size(); ++i) dados[i] = std::byte(i % 251);
+    e.pixels.dados = std::move(dados);
+    return e;
+}
+
 int descritores_abertos()
 {
     int n = 0;
@@ -71,6 +83,7 @@ int main(int argc, char**)
     const auto responder = [&](const mirevo::exame_lido& e) { mirevo::escrever_exame(saida.resposta, e, saida.pixels); };
 
     if (modo == "valido") responder(exame());
+    else if (modo == "grande") responder(exame_grande());
     else if (modo == "em_linha") mirevo::escrever_exame(1, exame());
     else if (modo == "erro") mirevo::escrever_erro(1, "arquivo de teste recusado");
     else if (modo == "aborta") std::abort();

@@ -152,6 +152,16 @@ INSTANTIATE_TEST_SUITE_P(cliente, resposta_valida,
                                          caso_valido{"pelo_pipe", "em_linha", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+TEST(cliente, exame_grande_chega_inteiro)
+{
+    const auto exame = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler("grande");
+    ASSERT_EQ(exame.pixels.dados.size(), std::size_t(3072) * 3072);
+    std::size_t diferentes = 0;
+    for (std::size_t i = 0; i < exame.pixels.dados.size(); ++i)
+        diferentes += exame.pixels.dados[i] != std::byte(i % 251);
+    EXPECT_EQ(diferentes, 0u);
+}
+
 TEST(cliente, resposta_completa_nao_espera_o_filho_terminar)
 {
     const auto inicio = std::chrono::steady_clock::now();
