@@ -1,7 +1,9 @@
 #include "memoria_pixels.h"
 
+#include "paralelo.h"
 #include "protocolo_leitor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -59,15 +61,25 @@ destino reservar(std::size_t bytes)
     return {regiao, inicio};
 }
 
-bytes_pixels copiar(int fd, std::size_t bytes)
+void ler_trecho(int fd, std::byte* destino, std::size_t inicio, std::size_t fim)
 {
-    const destino d = reservar(bytes);
-    for (std::size_t lidos = 0; lidos < bytes;) {
-        const ssize_t n = ::pread(fd, d.inicio + lidos, bytes - lidos, off_t(lidos));
+    for (std::size_t lidos = inicio; lidos < fim;) {
+        const ssize_t n = ::pread(fd, destino + lidos, fim - lidos, off_t(lidos));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw erro_resposta(texto_memoria);
         lidos += std::size_t(n);
     }
+}
+
+bytes_pixels copiar(int fd, std::size_t bytes)
+{
+    const destino d = reservar(bytes);
+    // A large exam is copied on every core: the kernel's copy into new huge
+    // pages, which it zeroes first, is bound by one core's speed.
+    constexpr std::size_t trecho = pagina_grande;
+    em_paralelo(int((bytes + trecho - 1) / trecho), 2, [&](int primeiro, int ultimo) {
+        ler_trecho(fd, d.inicio, std::size_t(primeiro) * trecho, std::min(bytes, std::size_t(ultimo) * trecho));
+    });
     return bytes_pixels::emprestados(std::shared_ptr<const std::byte>(d.regiao, d.inicio), bytes);
 }
 
