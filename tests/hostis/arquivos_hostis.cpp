@@ -63,11 +63,19 @@ std::string bytes_de_fixture(const opcoes_fixture& opcoes)
     std::random_device aleatorio;
     const auto caminho = std::filesystem::temp_directory_path()
         / ("mirevo_hostil_" + std::to_string(aleatorio()) + ".dcm");
+    // Gone however the writing ends: a failed run must not litter the
+    // temporary folder.
+    struct remover {
+        const std::filesystem::path& caminho;
+        ~remover()
+        {
+            std::error_code erro;
+            std::filesystem::remove(caminho, erro);
+        }
+    } ao_sair{caminho};
     escrever_dicom(caminho, opcoes);
     std::ifstream entrada(caminho, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(entrada), {});
-    std::filesystem::remove(caminho);
-    return bytes;
+    return std::string(std::istreambuf_iterator<char>(entrada), {});
 }
 
 std::size_t posicao_elemento(const std::string& bytes, std::uint16_t grupo, std::uint16_t elemento,
