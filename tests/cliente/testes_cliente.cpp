@@ -220,6 +220,7 @@ TEST_P(reserva_morta, e_trocada_sem_erro)
 {
     const mirevo::cliente_leitor cliente(limites_curtos, leitor_simulado());
     const pid_t morta = reserva(cliente);
+    ASSERT_GT(morta, 0);  // kill(-1) would reach every process
     ASSERT_EQ(::kill(morta, SIGKILL), 0);
     if (GetParam()) {
         siginfo_t info{};
