@@ -279,12 +279,23 @@ void cliente_leitor::preparar_em_segundo_plano() const
 
 exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro, const cancelamento* cancelar) const
 {
+    return std::move(ler_lote({quadro, caminho, 1}, cancelar).front());
+}
+
+std::vector<exame_lido> cliente_leitor::ler_quadros(const std::string& caminho, std::uint32_t primeiro,
+                                                    std::uint32_t quantos, const cancelamento* cancelar) const
+{
+    return ler_lote({primeiro, caminho, quantos}, cancelar);
+}
+
+std::vector<exame_lido> cliente_leitor::ler_lote(const pedido_leitura& p, const cancelamento* cancelar) const
+{
     if (cancelar && cancelar->cancelado()) throw erro_cancelado(texto_cancelado);
     if (::access(executavel_.c_str(), X_OK) != 0)
         throw erro_leitura("leitor de DICOM não encontrado: " + executavel_);
     std::string pedido;
     try {
-        pedido = codificar_pedido({quadro, caminho});
+        pedido = codificar_pedido(p);
     } catch (const erro_pedido&) {
         throw erro_leitura("não foi possível abrir o arquivo");
     }
@@ -310,9 +321,9 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
         }
 
         fonte_pipe fonte(filho->resposta(), prazo, limites_.tempo, cancelar);
-        resposta_leitor resposta;
+        std::vector<resposta_leitor> respostas;
         try {
-            resposta = interpretar_resposta(fonte);
+            respostas.push_back(interpretar_resposta(fonte, {}, p.quantos == 1));
         } catch (const erro_resposta& e) {
             // Broken output usually means the child died half-way; its end says why.
             const auto status = filho->esperar(prazo);
@@ -320,20 +331,34 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
             if (repetivel && filho->pedido_pendente()) continue;
             throw explicar_fim(status, e.what());
         }
+        // The rest of a batch, up to the first frame that fails: the frames
+        // before it are whole, and the caller asks again for the others.
+        while (respostas.size() < p.quantos) {
+            try {
+                respostas.push_back(interpretar_resposta(fonte, {}, respostas.size() + 1 == p.quantos));
+            } catch (const erro_cancelado&) {
+                throw;
+            } catch (const erro_leitura&) {
+                break;
+            }
+        }
         // A complete answer has passed every check. The child has nothing
         // more to say; once the memory is sealed it cannot change it either,
         // so it is reaped in the background.
         filho->matar();
-        if (resposta.via == via_pixels::memoria) {
+        auto& primeira = respostas.front();
+        if (primeira.via == via_pixels::memoria) {
             try {
-                resposta.exame.pixels.dados = receber_pixels(filho->memoria(), resposta.bytes_pixels,
-                                                               [&] { filho->encerrar(); });
+                primeira.exame.pixels.dados = receber_pixels(filho->memoria(), primeira.bytes_pixels,
+                                                             [&] { filho->encerrar(); });
             } catch (const erro_resposta& e) {
                 throw erro_leitura(texto_danificado, e.what());
             }
         }
         reserva_->descartar(std::move(filho));
-        return std::move(resposta.exame);
+        std::vector<exame_lido> exames;
+        for (auto& r : respostas) exames.push_back(std::move(r.exame));
+        return exames;
     }
 }
 

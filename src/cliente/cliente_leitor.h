@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirevo {
 
@@ -85,6 +86,12 @@ public:
     // way the read can fail, erro_cancelado once `cancelar` is cancelled.
     exame_lido ler(const std::string& caminho, std::uint32_t quadro = 0,
                    const cancelamento* cancelar = nullptr) const;
+    // Frames `primeiro` to `primeiro + quantos - 1` (1 to max_quadros_pedido
+    // of them) with one reader, in order: a film played for the first time
+    // pays for one reader per batch, not per frame. Throws as ler() when the
+    // first frame fails; a later one that fails ends the batch early.
+    std::vector<exame_lido> ler_quadros(const std::string& caminho, std::uint32_t primeiro, std::uint32_t quantos,
+                                        const cancelamento* cancelar = nullptr) const;
 
     // Starts the spare reader now instead of at the first read.
     void preparar() const;
@@ -96,6 +103,8 @@ public:
 
 private:
     class reserva;
+
+    std::vector<exame_lido> ler_lote(const pedido_leitura& pedido, const cancelamento* cancelar) const;
 
     limites_leitor limites_;
     std::string executavel_;

@@ -17,7 +17,7 @@ namespace mirevo {
 namespace {
 
 constexpr char magica[8] = {'M', 'I', 'R', 'V', 'L', 'E', 'I', '2'};
-constexpr char magica_pedido[8] = {'M', 'I', 'R', 'V', 'P', 'E', 'D', '1'};
+constexpr char magica_pedido[8] = {'M', 'I', 'R', 'V', 'P', 'E', 'D', '2'};
 constexpr std::uint8_t estado_exame = 0;
 constexpr std::uint8_t estado_erro = 1;
 constexpr std::uint8_t estado_arquivos = 2;
@@ -250,14 +250,28 @@ void escrever_erro(int fd, std::string_view mensagem)
     e.enviar();
 }
 
+namespace {
+
+// A batch names real frames: the listing of a DICOMDIR is one answer, and no
+// index runs past the largest.
+bool quantidade_valida(const pedido_leitura& p)
+{
+    if (p.quantos == 0 || p.quantos > max_quadros_pedido) return false;
+    return p.quantos == 1 || (p.quadro != quadro_dicomdir && p.quadro <= quadro_dicomdir - p.quantos);
+}
+
+} // namespace
+
 std::string codificar_pedido(const pedido_leitura& pedido)
 {
     const std::string& c = pedido.caminho;
     if (c.empty() || c.size() > max_caminho_pedido || c.find('\0') != std::string::npos)
         throw erro_pedido("caminho inválido");
+    if (!quantidade_valida(pedido)) throw erro_pedido("número de quadros inválido");
     escritor e(-1);
     e.bytes(magica_pedido, sizeof magica_pedido);
     e.numero(pedido.quadro);
+    e.numero(pedido.quantos);
     e.numero(static_cast<std::uint32_t>(c.size()));
     e.bytes(c.data(), c.size());
     return std::move(e).conteudo();
@@ -271,7 +285,10 @@ pedido_leitura interpretar_pedido(fonte_bytes& fonte)
     if (std::memcmp(cabecalho, magica_pedido, sizeof magica_pedido) != 0) recusar("cabeçalho ausente");
     pedido_leitura pedido;
     std::uint32_t n = 0;
-    if (!fonte.ler(&pedido.quadro, sizeof pedido.quadro) || !fonte.ler(&n, sizeof n)) recusar("pedido incompleto");
+    if (!fonte.ler(&pedido.quadro, sizeof pedido.quadro) || !fonte.ler(&pedido.quantos, sizeof pedido.quantos)
+        || !fonte.ler(&n, sizeof n))
+        recusar("pedido incompleto");
+    if (!quantidade_valida(pedido)) recusar("número de quadros");
     if (n == 0 || n > max_caminho_pedido) recusar("tamanho do caminho");
     pedido.caminho.resize(n);
     if (!fonte.ler(pedido.caminho.data(), n)) recusar("pedido incompleto");
@@ -289,7 +306,7 @@ bool fonte_memoria::ler(void* destino, std::size_t n)
     return true;
 }
 
-resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites)
+resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites, bool ultima)
 {
     interpretador in(fonte, limites);
     char cabecalho[sizeof magica];
@@ -305,7 +322,7 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
     }
     if (estado != estado_exame && estado != estado_arquivos) in.falhar("estado desconhecido");
     resposta_leitor resposta = estado == estado_exame ? in.exame() : in.arquivos();
-    if (!fonte.no_fim()) in.falhar("dados após o fim");
+    if ((ultima || estado != estado_exame) && !fonte.no_fim()) in.falhar("dados após o fim");
     return resposta;
 }
 

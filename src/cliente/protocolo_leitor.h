@@ -77,13 +77,19 @@ struct erro_pedido : erro_leitura {
     using erro_leitura::erro_leitura;
 };
 
+// Frames `quadro` to `quadro + quantos - 1` of the file at `caminho`. With
+// more than one, the reader answers once per frame, in order, all with the
+// samples inline, and stops after the first error answer.
 struct pedido_leitura {
     std::uint32_t quadro = 0;
     std::string caminho;
+    std::uint32_t quantos = 1;
 };
 
 // Longer paths cannot be opened anyway (PATH_MAX).
 inline constexpr std::size_t max_caminho_pedido = 4096;
+// Frames one request may ask for: a film's next second or so.
+inline constexpr std::uint32_t max_quadros_pedido = 64;
 
 // Where the samples of an exam answer travel.
 enum class via_pixels : std::uint8_t {
@@ -99,7 +105,9 @@ struct limites_protocolo {
 };
 
 // The request in one buffer, so that a single write() puts it in the pipe
-// whole. Throws erro_pedido for an empty or too long path or one with a NUL.
+// whole. Throws erro_pedido for an empty or too long path or one with a NUL,
+// or a count of frames of 0, above max_quadros_pedido, or of several with
+// the DICOMDIR listing or past the largest index.
 std::string codificar_pedido(const pedido_leitura& pedido);
 
 // Writing side of the answer, used by the reader. Throw std::system_error on
@@ -144,8 +152,9 @@ struct resposta_leitor {
 };
 
 // Parses one complete answer. An error answer is thrown as erro_leitura with
-// the reader's text; malformed input is thrown as erro_resposta.
-resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {});
+// the reader's text; malformed input is thrown as erro_resposta. Unless
+// `ultima`, more answers of the same request may follow an exam.
+resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {}, bool ultima = true);
 
 // DICOMDIR listing: the reader parses the directory, the viewer only reads
 // text back. The files reach the caller of cliente_leitor::ler in an exam

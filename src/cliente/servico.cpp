@@ -56,7 +56,7 @@ pedido_leitura receber_pedido(int fd)
     return interpretar_pedido(fonte);
 }
 
-void responder(const saida_leitor& saida, const std::function<resposta_pedido()>& ler)
+bool responder(const saida_leitor& saida, const std::function<resposta_pedido()>& ler)
 {
     try {
         const resposta_pedido resposta = ler();
@@ -64,6 +64,7 @@ void responder(const saida_leitor& saida, const std::function<resposta_pedido()>
             escrever_exame(saida.resposta, *exame, saida.pixels);
         else
             escrever_arquivos(saida.resposta, std::get<std::vector<std::string>>(resposta));
+        return true;
     } catch (const std::bad_alloc&) {
         escrever_erro(saida.resposta, "o arquivo está danificado: a leitura precisaria de memória demais");
     } catch (const erro_leitura& e) {
@@ -71,6 +72,7 @@ void responder(const saida_leitor& saida, const std::function<resposta_pedido()>
     } catch (...) {
         escrever_erro(saida.resposta, "o arquivo está danificado");
     }
+    return false;
 }
 
 } // namespace mirevo

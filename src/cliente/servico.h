@@ -35,7 +35,8 @@ using resposta_pedido = std::variant<exame_lido, std::vector<std::string>>;
 
 // Answers with what `ler` returns, or with the text of what it throws: an
 // erro_leitura's own text, the damaged-file sentence for anything else.
-// Throws only if the answer cannot be written.
-void responder(const saida_leitor& saida, const std::function<resposta_pedido()>& ler);
+// False if the answer was an error. Throws only if the answer cannot be
+// written.
+bool responder(const saida_leitor& saida, const std::function<resposta_pedido()>& ler);
 
 } // namespace mirevo

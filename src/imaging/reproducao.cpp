@@ -77,6 +77,13 @@ std::optional<std::uint32_t> reproducao::avancar(relogio::time_point agora, cons
     return devido;
 }
 
+std::uint32_t quadros_por_leitura(std::uint64_t bytes_quadro)
+{
+    constexpr std::uint64_t maximo_quadros = 8;
+    constexpr std::uint64_t maximo_bytes = 64ull << 20;
+    return std::uint32_t(std::clamp<std::uint64_t>(maximo_bytes / std::max<std::uint64_t>(bytes_quadro, 1), 1, maximo_quadros));
+}
+
 std::optional<std::uint32_t> reproducao::a_ler(relogio::time_point agora, const pronto_t& pronto) const
 {
     // The frame due now is late already; start no earlier than the next.
@@ -86,6 +93,13 @@ std::optional<std::uint32_t> reproducao::a_ler(relogio::time_point agora, const 
         if (!pronto(q)) return q;
     }
     return std::nullopt;
+}
+
+std::uint32_t reproducao::lote_a_ler(std::uint32_t primeiro, const pronto_t& pronto, std::uint32_t maximo) const
+{
+    std::uint32_t n = 1;
+    while (n < maximo && primeiro + n < quadros_ && !pronto(primeiro + n)) ++n;
+    return n;
 }
 
 void reproducao::registrar_leitura(std::chrono::nanoseconds duracao)

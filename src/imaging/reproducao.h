@@ -17,6 +17,11 @@ namespace mirevo {
 // rate outside 0.01 to 1000 frames per second gives way to the next.
 double quadros_por_segundo(const conjunto_exame& ds);
 
+// Frames one read brings during playback: enough that a reader's start is
+// paid for once per batch, few enough that the first of them, which comes
+// with the last, is not held up for long; never more than 64 MiB.
+std::uint32_t quadros_por_leitura(std::uint64_t bytes_quadro);
+
 // One play of a loop, from the frame on show when it starts: the frames come
 // due one interval apart, round and round. A frame that is not ready when it
 // is due is skipped, never waited for, so the loop never falls behind the
@@ -42,6 +47,9 @@ public:
     // ready, from the one due when a read started now would end. None when
     // every frame is ready.
     std::optional<std::uint32_t> a_ler(relogio::time_point agora, const pronto_t& pronto) const;
+    // How many frames from `primeiro` (not ready) on, up to the last frame,
+    // are not ready either, at most `maximo`: what one read should bring.
+    std::uint32_t lote_a_ler(std::uint32_t primeiro, const pronto_t& pronto, std::uint32_t maximo) const;
     // A read took `duracao`: the estimate a_ler looks ahead by follows it.
     void registrar_leitura(std::chrono::nanoseconds duracao);
 

@@ -4,8 +4,9 @@
 //
 // Started by the viewer with no arguments, it loads its engine ahead of need
 // and then waits on standard input for the request. `mirevo_leitor ARQUIVO`
-// reads frame 0 of ARQUIVO at once, for use by hand. A request for frame
-// quadro_dicomdir lists the images the DICOMDIR it names refers to.
+// reads frame 0 of ARQUIVO at once, for use by hand. A request for several
+// frames gets one answer per frame. A request for frame quadro_dicomdir
+// lists the images the DICOMDIR it names refers to.
 #include "decodificador.h"
 #include "dicomdir.h"
 #include "memoria_quente.h"
@@ -14,6 +15,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -28,16 +30,17 @@ mirevo::trava_preparada preparar_trava()
     }
 }
 
-mirevo::resposta_pedido ler(const mirevo::pedido_leitura& pedido, const mirevo::trava_preparada& trava)
+// The file of a request, opened and then locked in: from here on the reader
+// reads nothing else.
+mirevo::arquivo_dicom abrir_e_travar(const std::string& caminho, const mirevo::trava_preparada& trava)
 {
-    mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(pedido.caminho);
+    mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(caminho);
     try {
         mirevo::travar_processo(trava);
     } catch (const std::exception&) {
         throw mirevo::erro_leitura(sem_isolamento);
     }
-    if (pedido.quadro == mirevo::quadro_dicomdir) return mirevo::listar_dicomdir(arquivo);
-    return mirevo::decodificar(arquivo, pedido.quadro);
+    return arquivo;
 }
 
 } // namespace
@@ -50,14 +53,27 @@ int main(int argc, char** argv)
     }
     // By hand everything goes to standard output, whatever fd 3 may be.
     const bool a_mao = argc == 2;
-    const mirevo::saida_leitor saida = a_mao ? mirevo::saida_leitor{} : mirevo::saida_herdada();
-    mirevo::responder(saida, [&] {
+    mirevo::saida_leitor saida = a_mao ? mirevo::saida_leitor{} : mirevo::saida_herdada();
+    mirevo::pedido_leitura pedido;
+    std::optional<mirevo::arquivo_dicom> arquivo;
+    bool lido = mirevo::responder(saida, [&]() -> mirevo::resposta_pedido {
         // Everything the engine loads from disk is loaded now, while the
         // file system is still reachable, and before the request arrives.
         mirevo::preparar_motor();
         mirevo::aquecer_memoria();
         const mirevo::trava_preparada trava = preparar_trava();
-        return ler(a_mao ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0), trava);
+        pedido = a_mao ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0);
+        // The frames of a batch all travel inline, on the one pipe the
+        // viewer reads them from in order (the answer is written after this
+        // returns).
+        if (pedido.quantos > 1) saida.pixels = -1;
+        arquivo = abrir_e_travar(pedido.caminho, trava);
+        if (pedido.quadro == mirevo::quadro_dicomdir) return mirevo::listar_dicomdir(*arquivo);
+        return mirevo::decodificar(*arquivo, pedido.quadro);
     });
+    // The rest of a batch, each frame parsed afresh from the open file, until
+    // the first that fails.
+    for (std::uint32_t i = 1; lido && i < pedido.quantos; ++i)
+        lido = mirevo::responder(saida, [&] { return mirevo::decodificar(*arquivo, pedido.quadro + i); });
     return 0;
 }

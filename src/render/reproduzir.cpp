@@ -1,6 +1,6 @@
 // The viewer's playback without a window: the same clock, cache and one read
-// at a time off the main thread; each frame shown is rendered whole at the
-// requested zoom, as the window paints it.
+// (of a batch of frames) at a time off the main thread; each frame shown is
+// rendered whole at the requested zoom, as the window paints it.
 
 #include "reproduzir.h"
 
@@ -23,9 +23,9 @@ namespace {
 using pixels_ptr = std::shared_ptr<const mirevo::pixels_normalizados>;
 
 struct leitura {
-    std::uint32_t quadro;
+    std::uint32_t primeiro;
     relogio::time_point inicio;
-    std::future<pixels_ptr> resultado;
+    std::future<std::vector<pixels_ptr>> resultado;
 };
 
 } // namespace
@@ -36,6 +36,7 @@ void reproduzir(const opcoes& op)
     auto primeiro = cliente.ler(op.arquivo, 0);
     const double taxa = mirevo::quadros_por_segundo(primeiro.ds);
     const std::uint32_t total = primeiro.pixels.quadros;
+    const std::uint32_t por_leitura = mirevo::quadros_por_leitura(primeiro.pixels.dados.size());
     mirevo::cache_quadros cache;
     cache.guardar(0, std::make_shared<const mirevo::pixels_normalizados>(std::move(primeiro.pixels)));
     esperar_reserva(cliente);
@@ -47,10 +48,13 @@ void reproduzir(const opcoes& op)
         return r.completa({op.brilho, op.contraste, op.nitidez, g.largura, g.altura});
     };
     const auto pronto = [&](std::uint32_t q) { return cache.contem(q); };
-    const auto ler = [&](std::uint32_t q) {
-        return leitura{q, relogio::now(), std::async(std::launch::async, [&cliente, &op, q] {
-                           return std::make_shared<const mirevo::pixels_normalizados>(
-                               cliente.ler(op.arquivo, q).pixels);
+    const auto ler = [&](std::uint32_t q, std::uint32_t n) {
+        return leitura{q, relogio::now(), std::async(std::launch::async, [&cliente, &op, q, n] {
+                           std::vector<pixels_ptr> lidos;
+                           for (auto& exame : cliente.ler_quadros(op.arquivo, q, n))
+                               lidos.push_back(std::make_shared<const mirevo::pixels_normalizados>(
+                                   std::move(exame.pixels)));
+                           return lidos;
                        })};
     };
 
@@ -67,10 +71,11 @@ void reproduzir(const opcoes& op)
             if (!em_curso) {
                 const auto q = r.a_ler(relogio::now(), pronto);
                 if (!q) break;
-                em_curso = ler(*q);
+                em_curso = ler(*q, r.lote_a_ler(*q, pronto, por_leitura));
             }
             if (em_curso->resultado.wait_until(proximo_tique) != std::future_status::ready) break;
-            cache.guardar(em_curso->quadro, em_curso->resultado.get());
+            std::uint32_t q = em_curso->primeiro;
+            for (auto& pixels : em_curso->resultado.get()) cache.guardar(q++, std::move(pixels));
             const auto duracao = relogio::now() - em_curso->inicio;
             r.registrar_leitura(duracao);
             tempos_leitura.push_back(std::chrono::duration<double, std::milli>(duracao).count());
@@ -81,7 +86,7 @@ void reproduzir(const opcoes& op)
         proximo_tique += r.intervalo();
     }
     if (em_curso) em_curso->resultado.wait();
-    std::printf("{\"quadros_por_segundo\":%.6g,\"exibidos\":%llu,\"pulados\":%llu,\"ms_leitura_quadro\":%.3f}\n",
+    std::printf("{\"quadros_por_segundo\":%.6g,\"exibidos\":%llu,\"pulados\":%llu,\"ms_leitura_lote\":%.3f}\n",
                 taxa, static_cast<unsigned long long>(r.exibidos()), static_cast<unsigned long long>(r.pulados()),
                 mediana(tempos_leitura));
 }

@@ -6,9 +6,9 @@
 
 namespace mirevo_render {
 
-// Prints {"quadros_por_segundo":F,"exibidos":X,"pulados":P,"ms_leitura_quadro":L}:
+// Prints {"quadros_por_segundo":F,"exibidos":X,"pulados":P,"ms_leitura_lote":L}:
 // the file's rate, the frames shown and skipped, and the median time of one
-// frame read (reader, normalisation) during the play.
+// read of a batch of frames (reader, normalisation) during the play.
 void reproduzir(const opcoes& op);
 
 } // namespace mirevo_render

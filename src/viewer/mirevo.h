@@ -176,7 +176,8 @@ private:
     void arrastar_janela(QMouseEvent* evento);
     void mostrar_valor_sob_cursor(QMouseEvent* evento);
     void iniciar_quadros();
-    void ler_quadro(std::uint32_t quadro);
+    // Frames `quadro` to `quadro + quantos - 1`, with one reader.
+    void ler_quadro(std::uint32_t quadro, std::uint32_t quantos = 1);
     void exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> pixels);
     void atualizar_controle_quadros();
     void tique_reproducao();

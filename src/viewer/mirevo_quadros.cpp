@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <vector>
 
 namespace visualizador {
 
@@ -24,19 +25,26 @@ namespace {
 const QString texto_reproduzir = QString::fromUtf8("\u25B6");
 const QString texto_pausar = QString::fromUtf8("\u23F8");
 
-// A frame read off the window's thread: the reader's answer, checked against
-// the exam on show, and its normalisation.
-std::shared_ptr<const ::mirevo::pixels_normalizados> preparar_quadro(
-    const ::mirevo::cliente_leitor& leitor, const std::string& caminho, std::uint32_t quadro,
-    const ::mirevo::matriz_pixels& exibido, const ::mirevo::cancelamento& cancelamento)
+using pixels_quadro = std::shared_ptr<const ::mirevo::pixels_normalizados>;
+
+// Frames read off the window's thread: the reader's answers, checked against
+// the exam on show, and their normalisation.
+std::vector<pixels_quadro> preparar_quadros(const ::mirevo::cliente_leitor& leitor, const std::string& caminho,
+                                            std::uint32_t primeiro, std::uint32_t quantos,
+                                            const ::mirevo::matriz_pixels& exibido,
+                                            const ::mirevo::cancelamento& cancelamento)
 {
-    auto lido = leitor.ler(caminho, quadro, &cancelamento);
+    auto lidos = leitor.ler_quadros(caminho, primeiro, quantos, &cancelamento);
     if (cancelamento.cancelado()) throw ::mirevo::erro_cancelado("quadro substituído");
-    const auto& p = lido.pixels;
-    if (p.quadros != exibido.quadros || p.linhas != exibido.linhas || p.colunas != exibido.colunas
-        || p.canais != exibido.canais)
-        throw ::mirevo::erro_leitura("o arquivo mudou desde que foi aberto");
-    return std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels));
+    std::vector<pixels_quadro> quadros;
+    for (auto& lido : lidos) {
+        const auto& p = lido.pixels;
+        if (p.quadros != exibido.quadros || p.linhas != exibido.linhas || p.colunas != exibido.colunas
+            || p.canais != exibido.canais)
+            throw ::mirevo::erro_leitura("o arquivo mudou desde que foi aberto");
+        quadros.push_back(std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels)));
+    }
+    return quadros;
 }
 
 } // namespace
@@ -150,7 +158,7 @@ void mirevo::mostrar_quadro(std::int64_t quadro)
     ler_quadro(pedido);
 }
 
-void mirevo::ler_quadro(std::uint32_t quadro)
+void mirevo::ler_quadro(std::uint32_t quadro, std::uint32_t quantos)
 {
     const auto inicio = std::chrono::steady_clock::now();
     const auto falhar = [this](const std::exception_ptr& erro) {
@@ -163,20 +171,20 @@ void mirevo::ler_quadro(std::uint32_t quadro)
         emit quadro_terminado();
     };
     try {
-        leitura_quadro.iniciar<std::shared_ptr<const ::mirevo::pixels_normalizados>>(
-            [leitor = leitor_quadros, caminho = caminho_exame, quadro, exibido = pixel_original](
+        leitura_quadro.iniciar<std::vector<pixels_quadro>>(
+            [leitor = leitor_quadros, caminho = caminho_exame, quadro, quantos, exibido = pixel_original](
                 const ::mirevo::cancelamento& cancelamento) {
-                return preparar_quadro(*leitor, caminho, quadro, exibido->brutos(), cancelamento);
+                return preparar_quadros(*leitor, caminho, quadro, quantos, exibido->brutos(), cancelamento);
             },
-            [this, quadro, inicio](std::shared_ptr<const ::mirevo::pixels_normalizados>&& pixels) {
-                cache_quadros_exame.guardar(quadro, pixels);
+            [this, quadro, inicio](std::vector<pixels_quadro>&& quadros) {
+                for (std::uint32_t i = 0; i < quadros.size(); ++i) cache_quadros_exame.guardar(quadro + i, quadros[i]);
                 if (reproducao_ && relogio_reproducao->isActive()) {
-                    // Shown when its time comes, if it comes in time; the next
-                    // read starts at once, so one is always under way.
+                    // Shown when their time comes, if it comes in time; the
+                    // next read starts at once, so one is always under way.
                     reproducao_->registrar_leitura(std::chrono::steady_clock::now() - inicio);
                     tique_reproducao();
                 } else if (quadro == vista_.quadro()) {
-                    exibir_quadro(std::move(pixels));
+                    exibir_quadro(std::move(quadros.front()));
                 }
                 emit quadro_terminado();
             },
@@ -239,7 +247,10 @@ void mirevo::tique_reproducao()
             exibir_quadro(cache_quadros_exame.obter(*devido));
     }
     if (!lendo_quadro())
-        if (const auto proximo = reproducao_->a_ler(agora, pronto)) ler_quadro(*proximo);
+        if (const auto proximo = reproducao_->a_ler(agora, pronto)) {
+            const auto por_leitura = ::mirevo::quadros_por_leitura(pixel_original->brutos().dados.size());
+            ler_quadro(*proximo, reproducao_->lote_a_ler(*proximo, pronto, por_leitura));
+        }
 }
 
 } // namespace visualizador

@@ -82,7 +82,13 @@ int main(int argc, char**)
     const auto exame = [&] { return exame_pequeno(pedido.quadro); };
     const auto responder = [&](const mirevo::exame_lido& e) { mirevo::escrever_exame(saida.resposta, e, saida.pixels); };
 
-    if (modo == "valido") responder(exame());
+    if (modo == "valido" && pedido.quantos > 1) {
+        for (std::uint32_t i = 0; i < pedido.quantos; ++i) mirevo::escrever_exame(1, exame_pequeno(pedido.quadro + i));
+    } else if (modo == "valido") responder(exame());
+    else if (modo == "lote_interrompido") {
+        mirevo::escrever_exame(1, exame());
+        mirevo::escrever_erro(1, "quadro seguinte danificado");
+    }
     else if (modo == "grande") responder(exame_grande());
     else if (modo == "em_linha") mirevo::escrever_exame(1, exame());
     else if (modo == "erro") mirevo::escrever_erro(1, "arquivo de teste recusado");

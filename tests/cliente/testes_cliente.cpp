@@ -162,6 +162,24 @@ TEST(cliente, exame_grande_chega_inteiro)
     EXPECT_EQ(diferentes, 0u);
 }
 
+TEST(lote, traz_cada_quadro_em_ordem_de_um_so_leitor)
+{
+    const auto exames = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler_quadros("valido", 1, 3);
+    ASSERT_EQ(exames.size(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(exames[i].pixels.quadro, 1 + i);
+        EXPECT_EQ(exames[i].pixels.dados, mirevo::bytes_pixels(std::vector<std::byte>(6, std::byte(8 + i))));
+        EXPECT_EQ(processo_que_leu(exames[i]), processo_que_leu(exames[0]));
+    }
+}
+
+TEST(lote, interrompido_devolve_os_quadros_anteriores)
+{
+    const auto exames = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler_quadros("lote_interrompido", 2, 3);
+    ASSERT_EQ(exames.size(), 1u);
+    EXPECT_EQ(exames[0].pixels.quadro, 2u);
+}
+
 TEST(cliente, resposta_completa_nao_espera_o_filho_terminar)
 {
     const auto inicio = std::chrono::steady_clock::now();

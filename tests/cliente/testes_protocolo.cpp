@@ -75,6 +75,22 @@ TEST(protocolo, ida_e_volta_preserva_tudo)
     EXPECT_EQ(lido.exame.pixels.amostra(0), -9000.0);
 }
 
+// A batch's answers follow one another on the pipe: only the last may be
+// the end of the input.
+TEST(protocolo, respostas_de_um_lote_seguem_uma_a_outra)
+{
+    auto segundo = exemplo();
+    segundo.pixels.quadro = 4;
+    const auto lote = capturar([&](int fd) {
+        mirevo::escrever_exame(fd, exemplo());
+        mirevo::escrever_exame(fd, segundo);
+    });
+    mirevo::fonte_memoria fonte(lote.data(), lote.size());
+    EXPECT_EQ(mirevo::interpretar_resposta(fonte, {}, false).exame.pixels.quadro, 3u);
+    EXPECT_EQ(mirevo::interpretar_resposta(fonte, {}, true).exame.pixels.quadro, 4u);
+    EXPECT_THROW(interpretar(lote), mirevo::erro_resposta);
+}
+
 TEST(protocolo, pixels_na_memoria_compartilhada_ficam_fora_da_resposta)
 {
     const auto original = exemplo();
@@ -174,9 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
 // The request: magic 8, quadro 4, length 4, path.
 bytes pedido_valido()
 {
-    const std::string p = mirevo::codificar_pedido({7, "/exames/tórax.dcm"});
+    const std::string p = mirevo::codificar_pedido({7, "/exames/tórax.dcm", 3});
     return bytes(p.begin(), p.end());
 }
+
+// Where the fields of pedido_valido() lie.
+constexpr std::size_t pos_quantos = 12, pos_comprimento = 16, pos_caminho = 20;
 
 mirevo::pedido_leitura interpretar_pedido(const bytes& b)
 {
@@ -184,10 +203,11 @@ mirevo::pedido_leitura interpretar_pedido(const bytes& b)
     return mirevo::interpretar_pedido(fonte);
 }
 
-TEST(pedido, ida_e_volta_preserva_quadro_e_caminho)
+TEST(pedido, ida_e_volta_preserva_quadros_e_caminho)
 {
     const auto pedido = interpretar_pedido(pedido_valido());
     EXPECT_EQ(pedido.quadro, 7u);
+    EXPECT_EQ(pedido.quantos, 3u);
     EXPECT_EQ(pedido.caminho, "/exames/tórax.dcm");
 }
 
@@ -219,16 +239,21 @@ TEST_P(pedido_corrompido, e_recusado)
 INSTANTIATE_TEST_SUITE_P(
     pedido, pedido_corrompido,
     testing::Values(
-        caso_corrompido{"magica_errada", [](bytes& b) { b[7] = '2'; }},
-        caso_corrompido{"caminho_vazio", [](bytes& b) { gravar_u32(b, 12, 0); b.resize(16); }},
+        caso_corrompido{"versao_anterior", [](bytes& b) { b[7] = '1'; }},
+        caso_corrompido{"nenhum_quadro", [](bytes& b) { gravar_u32(b, pos_quantos, 0); }},
+        caso_corrompido{"quadros_demais", [](bytes& b) { gravar_u32(b, pos_quantos, mirevo::max_quadros_pedido + 1); }},
+        caso_corrompido{"lote_alem_do_ultimo_indice", [](bytes& b) { gravar_u32(b, 8, 0xFFFFFFFE); }},
+        caso_corrompido{"caminho_vazio",
+                        [](bytes& b) { gravar_u32(b, pos_comprimento, 0); b.resize(pos_caminho); }},
         caso_corrompido{"caminho_longo_demais",
                         [](bytes& b) {
-                            gravar_u32(b, 12, mirevo::max_caminho_pedido + 1);
-                            b.resize(16 + mirevo::max_caminho_pedido + 1, 'a');
+                            gravar_u32(b, pos_comprimento, mirevo::max_caminho_pedido + 1);
+                            b.resize(pos_caminho + mirevo::max_caminho_pedido + 1, 'a');
                         }},
-        caso_corrompido{"comprimento_enorme", [](bytes& b) { gravar_u32(b, 12, 0xFFFFFFFF); }},
-        caso_corrompido{"comprimento_maior_que_o_caminho", [](bytes& b) { gravar_u32(b, 12, std::uint32_t(b.size())); }},
-        caso_corrompido{"byte_nulo_no_caminho", [](bytes& b) { b[20] = 0; }},
+        caso_corrompido{"comprimento_enorme", [](bytes& b) { gravar_u32(b, pos_comprimento, 0xFFFFFFFF); }},
+        caso_corrompido{"comprimento_maior_que_o_caminho",
+                        [](bytes& b) { gravar_u32(b, pos_comprimento, std::uint32_t(b.size())); }},
+        caso_corrompido{"byte_nulo_no_caminho", [](bytes& b) { b[pos_caminho + 4] = 0; }},
         caso_corrompido{"bytes_depois_do_fim", [](bytes& b) { b.push_back('x'); }}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -244,6 +269,19 @@ class caminho_recusado : public testing::TestWithParam<caso_caminho_recusado> {}
 TEST_P(caminho_recusado, nao_vira_pedido)
 {
     EXPECT_THROW(mirevo::codificar_pedido({0, GetParam().caminho}), mirevo::erro_pedido);
+}
+
+TEST(pedido, lote_impossivel_nao_vira_pedido)
+{
+    const mirevo::pedido_leitura recusados[] = {
+        {0, "a.dcm", 0},
+        {0, "a.dcm", mirevo::max_quadros_pedido + 1},
+        {mirevo::quadro_dicomdir, "DICOMDIR", 2},
+        {mirevo::quadro_dicomdir - 1, "a.dcm", 2},
+    };
+    for (const auto& p : recusados)
+        EXPECT_THROW(mirevo::codificar_pedido(p), mirevo::erro_pedido) << p.quadro << " + " << p.quantos;
+    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_dicomdir - 2, "a.dcm", 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -284,4 +284,45 @@ TEST_P(leitor_travado, da_o_mesmo_exame_que_a_decodificacao_direta)
 INSTANTIATE_TEST_SUITE_P(matriz, leitor_travado, testing::ValuesIn(casos_matriz),
                          [](const auto& info) { return info.param.nome; });
 
+struct caso_lote {
+    std::string nome;
+    const char* sintaxe;
+    std::size_t cortar_final;  // bytes cut off the end of the file
+    std::size_t quadros_inteiros;
+};
+
+class lote_travado : public testing::TestWithParam<caso_lote> {};
+
+// A batch of frames from one locked reader holds the frames one read each
+// would give; in a file cut inside its last frame, the batch ends with the
+// frame before the cut.
+TEST_P(lote_travado, da_os_quadros_da_decodificacao_direta)
+{
+    pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("lote.dcm");
+    opcoes_fixture o;
+    o.linhas = o.colunas = 64;
+    o.quadros = 3;
+    o.sintaxe = GetParam().sintaxe;
+    o.cortar_final = GetParam().cortar_final;
+    escrever_dicom(arquivo, o);
+    const auto lote = mirevo::cliente_leitor(mirevo::limites_carga).ler_quadros(arquivo.string(), 0, 3);
+    ASSERT_EQ(lote.size(), GetParam().quadros_inteiros);
+    for (std::uint32_t q = 0; q < lote.size(); ++q) {
+        SCOPED_TRACE(q);
+        const auto direto = mirevo::decodificar_arquivo(arquivo.string(), q);
+        EXPECT_EQ(lote[q].pixels.quadro, q);
+        EXPECT_EQ(lote[q].pixels.quadros, 3u);
+        EXPECT_TRUE(lote[q].pixels.dados == direto.pixels.dados);
+        EXPECT_EQ(lote[q].ds.elementos(), direto.ds.elementos());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(sintaxes, lote_travado,
+                         testing::Values(caso_lote{"nativo", sintaxe::explicita_le, 0, 3},
+                                         caso_lote{"nativo_cortado", sintaxe::explicita_le, 10, 2},
+                                         caso_lote{"rle", sintaxe::rle, 0, 3},
+                                         caso_lote{"rle_cortado", sintaxe::rle, 10, 2}),
+                         [](const auto& info) { return info.param.nome; });
+
 } // namespace

@@ -253,6 +253,44 @@ TEST(relogio_cine, le_o_que_sera_devido_quando_a_leitura_acabar)
     EXPECT_EQ(r.a_ler(em(0), [](std::uint32_t) { return true; }), std::nullopt);
 }
 
+struct caso_lote {
+    const char* nome;
+    std::uint32_t primeiro;
+    std::uint32_t maximo;
+    std::uint32_t pronto;  // the one frame already read, or 99
+    std::uint32_t esperado;
+};
+
+void PrintTo(const caso_lote& c, std::ostream* os) { *os << c.nome; }
+
+class lote_a_ler : public testing::TestWithParam<caso_lote> {};
+
+// One read brings the run of frames not ready from the one due, up to the
+// last frame (a batch never wraps round) and the most one read may bring.
+TEST_P(lote_a_ler, junta_os_quadros_seguintes_que_faltam)
+{
+    const caso_lote& c = GetParam();
+    const reproducao r(10, 30, 0, em(0));
+    EXPECT_EQ(r.lote_a_ler(c.primeiro, [&](std::uint32_t q) { return q == c.pronto; }, c.maximo), c.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(tabela, lote_a_ler,
+                         testing::Values(caso_lote{"ate_o_maximo", 2, 4, 99, 4},
+                                         caso_lote{"ate_um_pronto", 2, 8, 5, 3},
+                                         caso_lote{"ate_o_ultimo_quadro", 7, 8, 99, 3},
+                                         caso_lote{"o_ultimo_sozinho", 9, 8, 99, 1},
+                                         caso_lote{"maximo_um", 2, 1, 99, 1}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(quadros_por_leitura, oito_no_maximo_e_64_mib_no_total)
+{
+    EXPECT_EQ(quadros_por_leitura(512 * 512 * 2), 8u);
+    EXPECT_EQ(quadros_por_leitura(0), 8u);
+    EXPECT_EQ(quadros_por_leitura(16u << 20), 4u);
+    EXPECT_EQ(quadros_por_leitura(48u << 20), 1u);
+    EXPECT_EQ(quadros_por_leitura(1ull << 31), 1u);
+}
+
 // ---- a frame of a multi-frame file
 
 TEST(quadro_de_varios, renderiza_como_imagem_de_um_quadro)

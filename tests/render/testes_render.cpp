@@ -197,7 +197,7 @@ TEST_F(render, reproducao_conta_exibidos_e_pulados)
     unsigned long long exibidos = 0, pulados = 0;
     double taxa = 0, ms = 0;
     ASSERT_EQ(std::sscanf(r.texto.c_str(),
-                          "{\"quadros_por_segundo\":%lf,\"exibidos\":%llu,\"pulados\":%llu,\"ms_leitura_quadro\":%lf}",
+                          "{\"quadros_por_segundo\":%lf,\"exibidos\":%llu,\"pulados\":%llu,\"ms_leitura_lote\":%lf}",
                           &taxa, &exibidos, &pulados, &ms),
               4)
         << r.texto;
