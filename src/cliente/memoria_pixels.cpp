@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <malloc.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -27,6 +28,42 @@ const char* const texto_memoria = "resposta inválida do leitor de DICOM (memór
 struct destino {
     std::shared_ptr<std::byte> regiao;
     std::byte* inicio;
+};
+
+// The huge pages of the last large exam let go, kept for the next one: they
+// are already there, zeroed and touched, which for a CT is much of what a
+// fresh region costs. One region is kept, the latest, so at most one exam's
+// worth of memory waits unused.
+class regiao_guardada {
+public:
+    static regiao_guardada& unica()
+    {
+        // Never destroyed: an exam may be let go while the program ends.
+        static auto* r = new regiao_guardada;
+        return *r;
+    }
+
+    // The kept region if it holds `bytes` without being more than twice
+    // that; otherwise none, and the kept one stays.
+    std::pair<void*, std::size_t> tomar(std::size_t bytes)
+    {
+        std::lock_guard trava(mutex_);
+        if (!p_ || tamanho_ < bytes || tamanho_ / 2 > bytes) return {nullptr, 0};
+        return {std::exchange(p_, nullptr), std::exchange(tamanho_, 0)};
+    }
+
+    void devolver(void* p, std::size_t tamanho)
+    {
+        std::lock_guard trava(mutex_);
+        if (p_) ::munmap(p_, tamanho_);
+        p_ = p;
+        tamanho_ = tamanho;
+    }
+
+private:
+    std::mutex mutex_;
+    void* p_ = nullptr;
+    std::size_t tamanho_ = 0;
 };
 
 // Where the samples are copied to. Not mapped from the memfd: its pages are
@@ -49,11 +86,15 @@ destino reservar(std::size_t bytes)
         std::shared_ptr<std::byte> regiao(new std::byte[bytes], std::default_delete<std::byte[]>());
         return {regiao, regiao.get()};
     }
-    const std::size_t reservado = bytes + pagina_grande;
-    void* p = ::mmap(nullptr, reservado, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw erro_resposta(texto_memoria);
-    std::shared_ptr<std::byte> regiao(static_cast<std::byte*>(p),
-                                      [reservado](std::byte* q) { ::munmap(q, reservado); });
+    auto [p, reservado] = regiao_guardada::unica().tomar(bytes + pagina_grande);
+    if (!p) {
+        reservado = bytes + pagina_grande;
+        p = ::mmap(nullptr, reservado, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw erro_resposta(texto_memoria);
+    }
+    std::shared_ptr<std::byte> regiao(static_cast<std::byte*>(p), [reservado](std::byte* q) {
+        regiao_guardada::unica().devolver(q, reservado);
+    });
     auto* inicio = reinterpret_cast<std::byte*>(
         (reinterpret_cast<std::uintptr_t>(p) + pagina_grande - 1) & ~std::uintptr_t(pagina_grande - 1));
     // A hint: without huge pages the copy is still right, only slower.

@@ -152,14 +152,18 @@ INSTANTIATE_TEST_SUITE_P(cliente, resposta_valida,
                                          caso_valido{"pelo_pipe", "em_linha", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// Several in a row, so that the memory one exam let go serves the next.
 TEST(cliente, exame_grande_chega_inteiro)
 {
-    const auto exame = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler("grande");
-    ASSERT_EQ(exame.pixels.dados.size(), std::size_t(3072) * 3072);
-    std::size_t diferentes = 0;
-    for (std::size_t i = 0; i < exame.pixels.dados.size(); ++i)
-        diferentes += exame.pixels.dados[i] != std::byte(i % 251);
-    EXPECT_EQ(diferentes, 0u);
+    const mirevo::cliente_leitor cliente(limites_curtos, leitor_simulado());
+    for (int leitura = 0; leitura < 3; ++leitura) {
+        const auto exame = cliente.ler("grande");
+        ASSERT_EQ(exame.pixels.dados.size(), std::size_t(3072) * 3072);
+        std::size_t diferentes = 0;
+        for (std::size_t i = 0; i < exame.pixels.dados.size(); ++i)
+            diferentes += exame.pixels.dados[i] != std::byte(i % 251);
+        EXPECT_EQ(diferentes, 0u) << "leitura " << leitura;
+    }
 }
 
 TEST(lote, traz_cada_quadro_em_ordem_de_um_so_leitor)
