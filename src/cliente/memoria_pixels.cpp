@@ -86,7 +86,9 @@ destino reservar(std::size_t bytes)
         std::shared_ptr<std::byte> regiao(new std::byte[bytes], std::default_delete<std::byte[]>());
         return {regiao, regiao.get()};
     }
-    auto [p, reservado] = regiao_guardada::unica().tomar(bytes + pagina_grande);
+    const auto guardada = regiao_guardada::unica().tomar(bytes + pagina_grande);
+    void* p = guardada.first;
+    std::size_t reservado = guardada.second;
     if (!p) {
         reservado = bytes + pagina_grande;
         p = ::mmap(nullptr, reservado, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
