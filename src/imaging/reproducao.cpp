@@ -81,7 +81,8 @@ std::uint32_t quadros_por_leitura(std::uint64_t bytes_quadro)
 {
     constexpr std::uint64_t maximo_quadros = 8;
     constexpr std::uint64_t maximo_bytes = 64ull << 20;
-    return std::uint32_t(std::clamp<std::uint64_t>(maximo_bytes / std::max<std::uint64_t>(bytes_quadro, 1), 1, maximo_quadros));
+    const std::uint64_t cabem = maximo_bytes / std::max<std::uint64_t>(bytes_quadro, 1);
+    return std::uint32_t(std::clamp<std::uint64_t>(cabem, 1, maximo_quadros));
 }
 
 std::optional<std::uint32_t> reproducao::a_ler(relogio::time_point agora, const pronto_t& pronto) const

@@ -15,9 +15,9 @@ namespace mirevo {
 inline constexpr std::size_t memoria_quente_padrao = 8u << 20;
 
 // Touches `bytes` of heap and keeps them: allocations up to twice that come
-// from the heap, which is never trimmed below it. Larger ones still get mappings of
-// their own (in huge pages, with the reader's environment). Call it before
-// the lock.
+// from the heap, which is never trimmed below it. Larger ones still get
+// mappings of their own (in huge pages, with the reader's environment). Call
+// it before the lock.
 void aquecer_memoria(std::size_t bytes = memoria_quente_padrao);
 
 } // namespace mirevo

@@ -179,7 +179,8 @@ TEST(lote, traz_cada_quadro_em_ordem_de_um_so_leitor)
 
 TEST(lote, interrompido_devolve_os_quadros_anteriores)
 {
-    const auto exames = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler_quadros("lote_interrompido", 2, 3);
+    const mirevo::cliente_leitor cliente(limites_curtos, leitor_simulado());
+    const auto exames = cliente.ler_quadros("lote_interrompido", 2, 3);
     ASSERT_EQ(exames.size(), 1u);
     EXPECT_EQ(exames[0].pixels.quadro, 2u);
 }
