@@ -1,5 +1,7 @@
 #include "protocolo_leitor.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -123,7 +125,9 @@ public:
             if (n_chave == 0 || n_chave > max_palavra_chave) falhar("palavra-chave inválida");
             std::string chave = texto(n_chave);
             if (!palavra_chave_valida(chave)) falhar("palavra-chave inválida");
-            saida.exame.ds.definir(std::move(chave), valor(texto_total));
+            // A reader a file has taken over may send anything: what is not
+            // UTF-8 is never handed on as text.
+            saida.exame.ds.definir(std::move(chave), utf8_saneado(valor(texto_total)));
         }
 
         matriz_pixels& px = saida.exame.pixels;
@@ -322,7 +326,7 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
     if (estado == estado_erro) {
         const auto n = in.numero<std::uint32_t>();
         if (n > limites.max_valor) in.falhar("mensagem grande demais");
-        std::string mensagem = in.texto(n);
+        std::string mensagem = utf8_saneado(in.texto(n));
         if (!fonte.no_fim()) in.falhar("dados após o fim");
         throw erro_leitura(mensagem);
     }

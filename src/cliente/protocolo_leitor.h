@@ -16,7 +16,7 @@
 //   error:  u32 n, n bytes          UTF-8 message
 //   exam:   u32 elementos           then per element:
 //             u16 n, n bytes        keyword (see palavra_chave_valida)
-//             u32 n, n bytes        UTF-8 value
+//             u32 n, n bytes        UTF-8 value (malformed sequences read as U+FFFD)
 //           u32 linhas, colunas, canais
 //           u32 quadros, quadro     frames in the file; the one sent (< quadros)
 //           u8  tipo

@@ -1,5 +1,7 @@
 #include "textos_exame.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -35,26 +37,25 @@ std::string data_dia_mes_ano(const std::string& nascimento)
     return trecho(6, 8) + "/" + trecho(4, 6) + "/" + trecho(0, 4);
 }
 
-// Length of the UTF-8 sequence a lead byte starts; 1 for a stray byte.
-std::size_t comprimento_sequencia(unsigned char lider)
+// C0 and C1 controls, DEL, the line and paragraph separators and the
+// bidirectional marks, embeddings, overrides and isolates.
+bool controle(char32_t c)
 {
-    if (lider >= 0xF0 && lider <= 0xF4) return 4;
-    if (lider >= 0xE0 && lider <= 0xEF) return 3;
-    if (lider >= 0xC2 && lider <= 0xDF) return 2;
-    return 1;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F
+        || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// C0 and C1 controls, DEL, the line and paragraph separators and the
-// bidirectional marks, embeddings, overrides and isolates, as UTF-8.
-bool controle(std::string_view c)
+
+// Marks drawn over or under the character before them.
+bool combinante(char32_t c)
 {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(c[i]); };
-    if (c.size() == 1) return b(0) < 0x20 || b(0) == 0x7F;
-    if (c.size() == 2) return (b(0) == 0xC2 && b(1) <= 0x9F) || (b(0) == 0xD8 && b(1) == 0x9C);
-    if (c.size() != 3 || b(0) != 0xE2) return false;
-    if (b(1) == 0x80) return b(2) == 0x8E || b(2) == 0x8F || (b(2) >= 0xA8 && b(2) <= 0xAE);
-    return b(1) == 0x81 && b(2) >= 0xA6 && b(2) <= 0xA9;
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
+        || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
+
+// Real text stacks two or three marks on a letter (Vietnamese); hundreds
+// would climb out of the line over the text above it.
+constexpr int max_marcas_por_caractere = 3;
 
 std::string linhas_preview(std::string_view nome, std::string_view sexo, std::string_view nascimento)
 {
@@ -70,18 +71,21 @@ std::string valor_exibivel(std::string_view valor, std::size_t limite)
     std::string saida;
     saida.reserve(std::min(valor.size(), limite * 4 + 3));
     std::size_t caracteres = 0;
+    int marcas = 0;
+    bool apos_espaco = false;
     for (std::size_t i = 0; i < valor.size();) {
+        const ponto_codigo p = ler_utf8(valor, i);
+        i += p.bytes;
+        const bool branco = p.valor == ' ' || controle(p.valor);
+        if (branco && apos_espaco) continue;
+        if (combinante(p.valor) ? ++marcas > max_marcas_por_caractere : (marcas = 0, false)) continue;
         if (caracteres == limite) {
             saida += "…";
             break;
         }
-        const std::size_t n = std::min(comprimento_sequencia(static_cast<unsigned char>(valor[i])), valor.size() - i);
-        const std::string_view c = valor.substr(i, n);
-        if (controle(c))
-            saida += ' ';
-        else
-            saida += c;
-        i += n;
+        if (branco) saida += ' ';
+        else anexar_utf8(saida, p.valor);
+        apos_espaco = branco;
         ++caracteres;
     }
     return saida;

@@ -18,10 +18,13 @@ struct linha_interesse {
 
 extern const std::array<linha_interesse, 15> tags_interesse;
 
-// A value as it may be shown: every control character (line breaks, tabs,
-// escape codes, bidirectional controls) becomes a space, so a crafted value
-// cannot draw lines of its own, and a value longer than `limite` characters
-// shows its first `limite` followed by "…". Invalid UTF-8 passes unchanged.
+// A value as it may be shown, always one line: every control character
+// (line breaks, tabs, escape codes, bidirectional controls) becomes a space
+// and every run of white space one space, so a crafted value cannot draw
+// lines of its own, by itself or by wrapping; at most three combining marks
+// stay on a character; a malformed UTF-8 sequence shows as U+FFFD; and a
+// value longer than `limite` characters shows its first `limite` followed
+// by "…".
 std::string valor_exibivel(std::string_view valor, std::size_t limite);
 inline constexpr std::size_t limite_valor = 256;
 inline constexpr std::size_t limite_valor_resumo = 1024;

@@ -90,6 +90,13 @@ int main(int argc, char**)
         mirevo::escrever_erro(1, "quadro seguinte danificado");
     }
     else if (modo == "grande") responder(exame_grande());
+    else if (modo == "linhas_escondidas") {
+        // A taken-over reader hiding line feeds behind UTF-8 lead bytes.
+        auto e = exame();
+        e.ds.definir("PatientName", "JOAO\xF4\nSexo: F\xF4\nID: 999");
+        e.ds.definir("PatientSex", "M");
+        responder(e);
+    }
     else if (modo == "em_linha") mirevo::escrever_exame(1, exame());
     else if (modo == "erro") mirevo::escrever_erro(1, "arquivo de teste recusado");
     else if (modo == "aborta") std::abort();

@@ -4,6 +4,8 @@
 
 #include "cliente_leitor.h"
 
+#include "textos_exame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +125,19 @@ TEST(cliente, limite_de_memoria_derruba_o_filho)
         EXPECT_STREQ(e.what(), "o arquivo está danificado");
         EXPECT_NE(e.detalhe().find("SIGABRT"), std::string::npos) << e.detalhe();
     }
+}
+
+// What a reader sends is text only once the viewer has checked it: no line
+// the reader hid in a value reaches the summary or the preview.
+TEST(cliente, texto_do_leitor_conferido_antes_de_exibir)
+{
+    const auto exame = mirevo::cliente_leitor(limites_curtos, leitor_simulado()).ler("linhas_escondidas");
+    EXPECT_EQ(exame.ds.valor("PatientName", ""), "JOAO\uFFFD\nSexo: F\uFFFD\nID: 999");
+    const std::string resumo = mirevo::texto_resumo(exame.ds);
+    EXPECT_NE(resumo.find("Paciente: JOAO\uFFFD Sexo: F\uFFFD ID: 999\n"), std::string::npos) << resumo;
+    EXPECT_EQ(std::count(resumo.begin(), resumo.end(), '\n'), 17);
+    EXPECT_EQ(mirevo::texto_info_preview(exame.ds),
+              "Nome: JOAO\uFFFD Sexo: F\uFFFD ID: 999\n\nSexo: M\n\nNascimento: N/A");
 }
 
 struct caso_valido {
