@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <linux/futex.h>
 #include <sched.h>
 #include <stdexcept>
@@ -204,17 +205,24 @@ INSTANTIATE_TEST_SUITE_P(trava, intento_apos_trava, testing::ValuesIn(intentos),
                          [](const auto& info) { return std::string(info.param.intento); });
 
 // True once the process `pid` is blocked in the system call `numero`
-// (the first field of /proc/PID/syscall), false if it ended first.
-bool esperar_chamada(pid_t pid, long numero)
+// (the first field of /proc/PID/syscall), false if it ended first; none
+// when the kernel does not let this process see that file (a strict
+// ptrace policy).
+std::optional<bool> esperar_chamada(pid_t pid, long numero)
 {
     const std::string prefixo = std::to_string(numero) + ' ';
     const auto prazo = std::chrono::steady_clock::now() + mirevo::limites_carga.tempo;
-    while (std::chrono::steady_clock::now() < prazo) {
-        std::string linha;
-        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/syscall"), linha);
-        if (linha.starts_with(prefixo)) return true;
+    const auto terminou = [pid] {
         siginfo_t fim{};
-        if (::waitid(P_PID, id_t(pid), &fim, WEXITED | WNOHANG | WNOWAIT) != 0 || fim.si_pid == pid) return false;
+        return ::waitid(P_PID, id_t(pid), &fim, WEXITED | WNOHANG | WNOWAIT) != 0 || fim.si_pid == pid;
+    };
+    while (std::chrono::steady_clock::now() < prazo) {
+        std::ifstream chamada("/proc/" + std::to_string(pid) + "/syscall");
+        std::string linha;
+        const bool lida = static_cast<bool>(std::getline(chamada, linha));
+        if (lida && linha.starts_with(prefixo)) return true;
+        if (terminou()) return false;
+        if (!lida) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -236,9 +244,9 @@ TEST(leitor_travado_parado, continua_e_responde)
     ASSERT_NE(palavra, MAP_FAILED);
 
     const pid_t pid = iniciar_leitor(leitor_intruso(), arquivo);
-    const bool esperando = esperar_chamada(pid, SYS_futex);
+    const std::optional<bool> esperando = esperar_chamada(pid, SYS_futex);
     int status = 0;
-    if (esperando) {
+    if (esperando.value_or(false)) {
         ::kill(pid, SIGSTOP);
         EXPECT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
         EXPECT_TRUE(WIFSTOPPED(status)) << descrever_fim(status);
@@ -249,7 +257,8 @@ TEST(leitor_travado_parado, continua_e_responde)
     ::syscall(SYS_futex, palavra, FUTEX_WAKE, 1, nullptr, nullptr, 0);
     const auto fim = esperar_leitor(pid, mirevo::limites_carga.tempo);
     ::munmap(palavra, sizeof(std::uint32_t));
-    ASSERT_TRUE(esperando) << "o leitor não chegou a esperar";
+    if (!esperando) GTEST_SKIP() << "/proc/PID/syscall ilegível: não há como saber quando o leitor espera";
+    ASSERT_TRUE(*esperando) << "o leitor não chegou a esperar";
     ASSERT_TRUE(fim) << "o leitor não terminou";
     EXPECT_TRUE(WIFEXITED(*fim) && WEXITSTATUS(*fim) == 0) << descrever_fim(*fim);
 }
