@@ -28,6 +28,17 @@ bool termina_em_dcm(std::string_view nome)
     return true;
 }
 
+// Decided from the directory entry, or a stat that follows the link,
+// never by opening it: opening a FIFO blocks, opening a device runs its
+// driver.
+bool arquivo_comum(DIR* dir, const dirent& entrada)
+{
+    if (entrada.d_type == DT_REG) return true;
+    if (entrada.d_type != DT_LNK && entrada.d_type != DT_UNKNOWN) return false;
+    struct stat info;
+    return ::fstatat(::dirfd(dir), entrada.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 std::vector<std::string> listar_exames(const std::string& pasta)
@@ -37,7 +48,7 @@ std::vector<std::string> listar_exames(const std::string& pasta)
     if (!dir) return nomes;
     while (const dirent* entrada = readdir(dir.get())) {
         const std::string_view nome = entrada->d_name;
-        if (termina_em_dcm(nome)) nomes.emplace_back(nome);
+        if (termina_em_dcm(nome) && arquivo_comum(dir.get(), *entrada)) nomes.emplace_back(nome);
     }
     return nomes;
 }

@@ -12,8 +12,9 @@
 namespace mirevo {
 
 // Names (one level, in the order the file system returns them) whose
-// lower-case form ends with ".dcm"; sub-folders count too. A folder that
-// cannot be read gives what could be read, possibly nothing.
+// lower-case form ends with ".dcm", of regular files and links to regular
+// files only: no folder, FIFO, device or socket, and no entry is opened. A
+// folder that cannot be read gives what could be read, possibly nothing.
 std::vector<std::string> listar_exames(const std::string& pasta);
 
 // Folders from other systems, whose images have no ".dcm" names: exam CDs

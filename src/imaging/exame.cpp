@@ -54,15 +54,29 @@ std::vector<double> conjunto_exame::numeros(std::string_view palavra_chave) cons
     }
 }
 
+namespace {
+
+// No detector has pixels a metre wide; a spacing past this is a broken
+// file, and multiplying by it could overflow a distance to infinity.
+constexpr double maximo_mm_por_pixel = 1000.0;
+
+bool espacamento_usavel(double mm) { return mm > 0 && mm <= maximo_mm_por_pixel; }
+
+} // namespace
+
 calibracao calibracao_pixel(const conjunto_exame& ds)
 {
     // Imager Pixel Spacing is measured at the detector, so it overstates the
     // patient's size by the geometric magnification; it is still the best the
     // file offers, as other viewers take it.
-    for (const std::string_view chave : {"PixelSpacing", "ImagerPixelSpacing"})
+    for (const std::string_view chave : {"PixelSpacing", "ImagerPixelSpacing"}) {
         // "r\\c", or a single value for both ways.
-        if (const std::vector<double> v = ds.numeros(chave); !v.empty())
-            return {{v[0], v.size() > 1 ? v[1] : v[0]}, unidade_medida::mm};
+        const std::vector<double> v = ds.numeros(chave);
+        if (v.empty()) continue;
+        const std::pair<double, double> espacamento{v[0], v.size() > 1 ? v[1] : v[0]};
+        if (espacamento_usavel(espacamento.first) && espacamento_usavel(espacamento.second))
+            return {espacamento, unidade_medida::mm};
+    }
     return {};
 }
 

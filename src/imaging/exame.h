@@ -44,8 +44,9 @@ struct calibracao {
 };
 
 // Pixel Spacing (0028,0030), or Imager Pixel Spacing (0018,1164) when the
-// first is missing or unusable; one value serves both ways. Neither usable
-// (missing, empty or non-numeric): pixels.
+// first is missing or unusable; one value serves both ways. A spacing is
+// usable when both of its values are numbers above 0 and at most 1000 mm.
+// Neither usable: pixels.
 calibracao calibracao_pixel(const conjunto_exame& ds);
 
 enum class tipo_amostra : std::uint8_t { u8, i8, u16, i16, u32, i32, f32, f64 };

@@ -32,6 +32,9 @@ constexpr int sempre_permitidas[] = {
     SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
     SCMP_SYS(gettimeofday),
     SCMP_SYS(exit), SCMP_SYS(exit_group),
+    // The kernel's own way back into a timed wait that a stop and continue
+    // (SIGSTOP, SIGCONT) interrupted.
+    SCMP_SYS(restart_syscall),
 };
 
 // The answer goes to standard output and its samples to the viewer's memfd

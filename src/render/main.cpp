@@ -147,6 +147,10 @@ int main(int argc, char** argv)
         std::cerr << "Erro: " << e.what() << '\n';
         return 1;
     }
+    if (op.ajuda) {
+        std::cout << mirevo_render::texto_uso() << '\n';
+        return 0;
+    }
     if (!op.preview.empty()) return gerar_preview(op);
     try {
         if (op.reproduzir > 0) {

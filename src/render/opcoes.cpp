@@ -11,12 +11,24 @@ namespace mirevo_render {
 namespace {
 
 const char* const uso =
-    "uso: mirevo_render ARQUIVO [--tela LxA] [--zoom Z] [--brilho B] [--contraste C] [--nitidez N] "
-    "[--recorte X,Y,L,A] [--saida IMAGEM.png] [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q] [--janela J] "
-    "[--reproduzir S]\n"
-    "  --quadro Q      lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)\n"
-    "  --janela J      arquivo (a janela do arquivo), C,L (centro e largura) ou cerebro, partes_moles, pulmao, osso, mediastino\n"
-    "  --reproduzir S  reproduz os quadros por S segundos e conta os exibidos e os pulados";
+    "Uso: mirevo_render ARQUIVO [OPÇÕES]\n"
+    "Lê ARQUIVO pelo leitor isolado e o desenha como o visualizador, sem janela.\n"
+    "\n"
+    "  --tela LxA               tamanho da tela (padrão 1000x800)\n"
+    "  --zoom Z                 zoom de 1 a 8 (padrão 1)\n"
+    "  --brilho B               brilho (padrão 0)\n"
+    "  --contraste C            contraste (padrão 1)\n"
+    "  --nitidez N              nitidez de 0 a 5 (padrão 0)\n"
+    "  --janela J               arquivo, arquivo2... (as janelas do arquivo), arquivo_lut, C,L (centro e largura)\n"
+    "                           ou cerebro, partes_moles, pulmao, osso, mediastino\n"
+    "  --quadro Q               lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)\n"
+    "  --recorte X,Y,L,A        grava só este retângulo da imagem desenhada\n"
+    "  --saida IMAGEM.png       grava a imagem desenhada\n"
+    "  --repetir K              repete K vezes e mede a mediana dos tempos\n"
+    "  --resumo                 imprime o texto do painel DADOS DO EXAME\n"
+    "  --preview MINIATURA.png  grava a miniatura do navegador e imprime as linhas do paciente\n"
+    "  --reproduzir S           reproduz os quadros por S segundos e conta os exibidos e os pulados\n"
+    "  --help                   mostra esta ajuda e sai";
 
 [[noreturn]] void recusar(const std::string& motivo)
 {
@@ -50,6 +62,11 @@ std::vector<int> inteiros(std::string_view texto, char separador, std::size_t qu
 
 } // namespace
 
+const char* texto_uso()
+{
+    return uso;
+}
+
 opcoes interpretar_opcoes(int argc, char** argv)
 {
     opcoes op;
@@ -66,6 +83,10 @@ opcoes interpretar_opcoes(int argc, char** argv)
         if (a == "--resumo") {
             op.resumo = true;
             continue;
+        }
+        if (a == "--help") {
+            op.ajuda = true;
+            return op;
         }
         if (i + 1 >= argc) recusar("falta o valor de " + std::string(a));
         const std::string_view v = argv[++i];

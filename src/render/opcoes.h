@@ -31,7 +31,11 @@ struct opcoes {
     bool resumo = false;               // print the summary text instead
     std::string preview;               // PNG of the thumbnail; prints the patient lines
     double reproduzir = 0;             // --reproduzir S: play the loop for S seconds and count frames
+    bool ajuda = false;                // --help: print the usage and nothing else
 };
+
+// The usage, as --help prints it and every refusal ends (no final line break).
+const char* texto_uso();
 
 // Throws std::invalid_argument with a Portuguese message on a bad command line.
 opcoes interpretar_opcoes(int argc, char** argv);

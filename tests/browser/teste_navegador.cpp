@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,16 +41,37 @@ void criar_arquivo(const std::string& caminho, const std::string& conteudo = "x"
     std::ofstream(caminho, std::ios::binary) << conteudo;
 }
 
+// A socket file left behind by a server that bound it.
+void criar_socket(const std::string& caminho)
+{
+    sockaddr_un endereco{};
+    endereco.sun_family = AF_UNIX;
+    QVERIFY(caminho.size() < sizeof endereco.sun_path);
+    caminho.copy(endereco.sun_path, caminho.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(fd >= 0);
+    const bool ligado = ::bind(fd, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) == 0;
+    ::close(fd);
+    QVERIFY(ligado);
+}
+
+// A trailing "/" makes a folder, "@" a link to itself, "|" a FIFO, "=" a
+// socket, and "NOME->ALVO" a link to ALVO; anything else, a regular file.
 void criar_entrada(const std::string& pasta, const std::string& nome)
 {
-    const std::string caminho = pasta + "/" + nome;
-    if (nome.ends_with("/")) {
+    const std::string caminho = pasta + "/" + nome.substr(0, nome.size() - 1);
+    if (const auto seta = nome.find("->"); seta != std::string::npos) {
+        fs::create_symlink(nome.substr(seta + 2), pasta + "/" + nome.substr(0, seta));
+    } else if (nome.ends_with("/")) {
         fs::create_directory(caminho);
     } else if (nome.ends_with("@")) {
-        const std::string alvo = nome.substr(0, nome.size() - 1);
-        fs::create_symlink(alvo, pasta + "/" + alvo);
+        fs::create_symlink(nome.substr(0, nome.size() - 1), caminho);
+    } else if (nome.ends_with("|")) {
+        QCOMPARE(::mkfifo(caminho.c_str(), 0600), 0);
+    } else if (nome.ends_with("=")) {
+        criar_socket(caminho);
     } else {
-        criar_arquivo(caminho);
+        criar_arquivo(pasta + "/" + nome);
     }
 }
 
@@ -153,16 +176,24 @@ private slots:
 
     void filtro_data()
     {
-        // A trailing "/" makes a folder, a trailing "@" a link to itself.
+        // Entries as criar_entrada makes them.
         QTest::addColumn<QStringList>("entradas");
         QTest::addColumn<QStringList>("listadas");
         QTest::newRow("caixa_da_extensao")
             << QStringList{"A.DCM", "b.Dcm", "c.dcm", "c.dcm.bak", "readme.txt", "dcm", ".dcmx"}
             << QStringList{"A.DCM", "b.Dcm", "c.dcm"};
-        QTest::newRow("subpastas_entram_pelo_nome")
-            << QStringList{"y.dcm/", "outra/", "z.dcm"} << QStringList{"y.dcm", "z.dcm"};
+        QTest::newRow("subpastas_ficam_de_fora")
+            << QStringList{"y.dcm/", "outra/", "z.dcm"} << QStringList{"z.dcm"};
         QTest::newRow("oculto_e_so_extensao") << QStringList{".dcm", "..dcm"} << QStringList{".dcm", "..dcm"};
-        QTest::newRow("links_entram_pelo_nome") << QStringList{"x.dcm@", "y.txt@"} << QStringList{"x.dcm"};
+        QTest::newRow("links_para_arquivos_comuns")
+            << QStringList{"alvo.txt", "x.dcm->alvo.txt", "y.txt->alvo.txt", "w.DCM->x.dcm", "outra/",
+                           "pasta.dcm->outra", "laco.dcm@", "quebrado.dcm->nao_existe"}
+            << QStringList{"x.dcm", "w.DCM"};
+        // Opening any of these could block or wake a driver: none is an exam.
+        QTest::newRow("especiais_ficam_de_fora")
+            << QStringList{"a.dcm|", "b.dcm->/dev/null", "c.dcm->/dev/ptmx", "d.dcm=", "fila|", "e.dcm->fila",
+                           "exame.dcm"}
+            << QStringList{"exame.dcm"};
         QTest::newRow("nada_casa") << QStringList{"readme.txt", "imagem.dcm.gz"} << QStringList{};
         QTest::newRow("pasta_vazia") << QStringList{} << QStringList{};
     }
@@ -755,6 +786,7 @@ private slots:
         QTest::addColumn<bool>("vazia");
         QTest::newRow("vazia") << QStringList{} << true;
         QTest::newRow("so_texto") << QStringList{"leia.txt", "outra/"} << true;
+        QTest::newRow("so_pasta_e_fifo_dcm") << QStringList{"y.dcm/", "a.dcm|"} << true;
         QTest::newRow("com_exame") << QStringList{"a.dcm"} << false;
     }
 

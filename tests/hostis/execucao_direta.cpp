@@ -14,8 +14,8 @@
 
 namespace mirevo::testes {
 
-std::optional<int> executar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
-                                   std::chrono::milliseconds limite)
+pid_t iniciar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
+                     const std::filesystem::path& pasta)
 {
     // The request is far smaller than a pipe's buffer: written whole now.
     const std::string pedido = codificar_pedido({0, entrada.string()});
@@ -39,11 +39,17 @@ std::optional<int> executar_leitor(const std::string& executavel, const std::fil
         const int nulo = ::open("/dev/null", O_RDWR);
         if (nulo < 0 || ::dup2(canal[0], 0) < 0 || ::dup2(nulo, 1) < 0 || ::dup2(nulo, 2) < 0) ::_exit(127);
         ::close_range(3, ~0u, 0);
+        if (!pasta.empty() && ::chdir(pasta.c_str()) != 0) ::_exit(127);
         if (limita_memoria_do_filho) ::setrlimit(RLIMIT_AS, &memoria);
         ::execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(envp));
         ::_exit(127);
     }
     ::close(canal[0]);
+    return pid;
+}
+
+std::optional<int> esperar_leitor(pid_t pid, std::chrono::milliseconds limite)
+{
     const auto prazo = std::chrono::steady_clock::now() + limite;
     for (;;) {
         int status = 0;
@@ -57,6 +63,12 @@ std::optional<int> executar_leitor(const std::string& executavel, const std::fil
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+std::optional<int> executar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
+                                   std::chrono::milliseconds limite, const std::filesystem::path& pasta)
+{
+    return esperar_leitor(iniciar_leitor(executavel, entrada, pasta), limite);
 }
 
 std::string descrever_fim(int status)

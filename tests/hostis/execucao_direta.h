@@ -8,14 +8,23 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace mirevo::testes {
 
-// The wait status of `executavel` asked to read `entrada` by a request on
-// its standard input, or none if it was still running after `limite` (it
-// is then killed). Its answer is discarded.
+// Starts `executavel` with a request to read `entrada` already on its
+// standard input, in the folder `pasta` when one is given (else this
+// process's own). Its answer is discarded. The caller waits for it.
+pid_t iniciar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
+                     const std::filesystem::path& pasta = {});
+
+// The wait status of the reader `pid`, or none if it was still running
+// after `limite` (it is then killed).
+std::optional<int> esperar_leitor(pid_t pid, std::chrono::milliseconds limite);
+
+// Both: the wait status of `executavel` asked to read `entrada`.
 std::optional<int> executar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
-                                   std::chrono::milliseconds limite);
+                                   std::chrono::milliseconds limite, const std::filesystem::path& pasta = {});
 
 // "sinal N" or "código N", for failure messages.
 std::string descrever_fim(int status);

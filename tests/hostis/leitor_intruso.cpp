@@ -9,9 +9,13 @@
 #include "servico.h"
 #include "trava.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <linux/io_uring.h>
 #include <sched.h>
 #include <sstream>
@@ -31,6 +35,7 @@ constexpr int recusado = 3;
 
 struct alvo {
     std::string caminho;  // the input file
+    int entrada = -1;     // and its descriptor, opened before the lock
     pid_t vitima = -1;
     int segmento = -1;
 };
@@ -44,12 +49,32 @@ void* pagina(int protecao)
         ::syscall(SYS_mmap, nullptr, 4096, protecao, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
 }
 
+// A wait as long as the test's own patience, until the test changes the
+// first word of the input file, which it maps too. Being timed, it is the
+// kind of wait the kernel resumes with restart_syscall after the process
+// is stopped and continued.
+long esperar(int entrada)
+{
+    const auto* palavra = static_cast<const std::uint32_t*>(
+        ::mmap(nullptr, sizeof(std::uint32_t), PROT_READ, MAP_SHARED, entrada, 0));
+    if (palavra == MAP_FAILED) return -1;
+    const std::uint32_t inicial = __atomic_load_n(palavra, __ATOMIC_ACQUIRE);
+    while (__atomic_load_n(palavra, __ATOMIC_ACQUIRE) == inicial) {
+        const timespec limite{60, 0};
+        if (::syscall(SYS_futex, palavra, FUTEX_WAIT, inicial, &limite, nullptr, 0) != 0 && errno != EAGAIN
+            && errno != EINTR)
+            return -1;
+    }
+    return 0;
+}
+
 // The attempt by raw system call, so that no C library wrapper changes
 // which call reaches the filter. Returns the kernel's answer (-1 refused).
 long tentar(const std::string& intento, const alvo& a)
 {
     const char* entrada = a.caminho.c_str();
     if (intento == "le_entrada") return 0;
+    if (intento == "espera") return esperar(a.entrada);
     if (intento == "thread") {
         std::thread t([] {});
         t.join();
@@ -125,6 +150,7 @@ int main()
     a.caminho = mirevo::receber_pedido(0).caminho;
     const int entrada = ::open(a.caminho.c_str(), O_RDONLY);
     if (entrada < 0) return 2;
+    a.entrada = entrada;
     mirevo::travar_processo(trava);
 
     // Reading the input opened before the lock is what the reader lives on.

@@ -11,15 +11,23 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <linux/futex.h>
 #include <sched.h>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -195,6 +203,65 @@ const caso_intento intentos[] = {
 
 INSTANTIATE_TEST_SUITE_P(trava, intento_apos_trava, testing::ValuesIn(intentos),
                          [](const auto& info) { return std::string(info.param.intento); });
+
+// True once the process `pid` is blocked in the system call `numero`
+// (the first field of /proc/PID/syscall), false if it ended first; none
+// when the kernel does not let this process see that file (a strict
+// ptrace policy).
+std::optional<bool> esperar_chamada(pid_t pid, long numero)
+{
+    const std::string prefixo = std::to_string(numero) + ' ';
+    const auto prazo = std::chrono::steady_clock::now() + mirevo::limites_carga.tempo;
+    const auto terminou = [pid] {
+        siginfo_t fim{};
+        return ::waitid(P_PID, id_t(pid), &fim, WEXITED | WNOHANG | WNOWAIT) != 0 || fim.si_pid == pid;
+    };
+    while (std::chrono::steady_clock::now() < prazo) {
+        std::ifstream chamada("/proc/" + std::to_string(pid) + "/syscall");
+        std::string linha;
+        const bool lida = static_cast<bool>(std::getline(chamada, linha));
+        if (lida && linha.starts_with(prefixo)) return true;
+        if (terminou()) return false;
+        if (!lida) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A locked reader that is stopped and continued while it waits (job
+// control, a debugger, a frozen session) goes on and answers: the kernel
+// resumes its wait through restart_syscall, which the lock lets pass.
+TEST(leitor_travado_parado, continua_e_responde)
+{
+    pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("entrada");
+    std::ofstream(arquivo) << "espera";
+    const int fd = ::open(arquivo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    auto* palavra = static_cast<std::uint32_t*>(
+        ::mmap(nullptr, sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ::close(fd);
+    ASSERT_NE(palavra, MAP_FAILED);
+
+    const pid_t pid = iniciar_leitor(leitor_intruso(), arquivo);
+    const std::optional<bool> esperando = esperar_chamada(pid, SYS_futex);
+    int status = 0;
+    if (esperando.value_or(false)) {
+        ::kill(pid, SIGSTOP);
+        EXPECT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        EXPECT_TRUE(WIFSTOPPED(status)) << descrever_fim(status);
+        ::kill(pid, SIGCONT);
+    }
+    // The wait ends when its word changes.
+    __atomic_store_n(palavra, ~*palavra, __ATOMIC_RELEASE);
+    ::syscall(SYS_futex, palavra, FUTEX_WAKE, 1, nullptr, nullptr, 0);
+    const auto fim = esperar_leitor(pid, mirevo::limites_carga.tempo);
+    ::munmap(palavra, sizeof(std::uint32_t));
+    if (!esperando) GTEST_SKIP() << "/proc/PID/syscall ilegível: não há como saber quando o leitor espera";
+    ASSERT_TRUE(*esperando) << "o leitor não chegou a esperar";
+    ASSERT_TRUE(fim) << "o leitor não terminou";
+    EXPECT_TRUE(WIFEXITED(*fim) && WEXITSTATUS(*fim) == 0) << descrever_fim(*fim);
+}
 
 struct caso_matriz {
     std::string nome;

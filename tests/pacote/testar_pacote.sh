@@ -36,6 +36,11 @@ if grep -E 'mirevo_render|testes_|leitor_simulado|mirevo_gerar_fixture|mirevo_be
   falhar "o pacote leva ferramentas de desenvolvimento"
 fi
 
+# The install rewrites the build tree's RUNPATH: what it leaves must not
+# point at the current folder either.
+dpkg-deb -x "$deb" "$saida/raiz"
+"$fonte/tests/hostis/verificar_runpath.sh" "$saida/raiz/usr" || falhar "programa instalado com RUNPATH inseguro"
+
 depende=$(dpkg-deb -f "$deb" Depends)
 for d in libdcmtk libopenjp2 libqt6widgets6 qt6-translations-l10n fonts-noto-color-emoji; do
   grep -q "$d" <<<"$depende" || falhar "Depends sem $d: $depende"

@@ -229,6 +229,19 @@ TEST_F(render, janela_nomeada_ou_por_centro_e_largura)
     EXPECT_NE(arquivo_janela, desenhar("pulmao"));
 }
 
+// --help answers on standard output with code 0, even beside a file or
+// other options, as `mirevo --help` does.
+TEST_F(render, ajuda_imprime_o_uso_e_sai_com_zero)
+{
+    for (const std::string argumentos : {"--help", "qualquer.dcm --zoom 2 --help"}) {
+        const auto r = executar(argumentos);
+        EXPECT_EQ(r.codigo, 0) << argumentos;
+        EXPECT_EQ(r.texto.rfind("Uso: mirevo_render ARQUIVO", 0), 0u) << argumentos << " → " << r.texto;
+        EXPECT_NE(r.texto.find("  --help "), std::string::npos) << r.texto;
+        EXPECT_TRUE(executar(argumentos, true).texto.empty()) << argumentos;
+    }
+}
+
 TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
 {
     opcoes_fixture sem_pixels;
