@@ -112,8 +112,6 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     vista_.definir_calibracao(exame.calibracao);
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
-    // A pan belongs to the exam it was made on.
-    vista_.centralizar();
     caminho_exame = std::move(exame.caminho);
     iniciar_quadros();
     preencher_exibicao();
