@@ -136,7 +136,7 @@ public:
     QSlider* slider_quadro = nullptr;
     QPushButton* btn_reproduzir = nullptr;
     QComboBox* combo_exibicao = nullptr;  // "Exibição": the default picture or a window
-    QLabel* label_janela = nullptr;       // the window's width and centre
+    QLabel* label_janela = nullptr;       // the window's width and centre, below the selector
     QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
 
 signals:
@@ -191,6 +191,9 @@ private:
     QShortcut* atalho_cancelar = nullptr;
 
     std::vector<::mirevo::opcao_exibicao> opcoes_exibicao_;
+    // The window of the last middle-button drag, under the selector's entry
+    // after the options' own; none before one, after a reset or a load.
+    std::optional<::mirevo::janela_exibicao> janela_personalizada_;
     double quadros_por_segundo_exame = 15;
     ::mirevo::cache_quadros cache_quadros_exame;
     std::optional<::mirevo::reproducao> reproducao_;
