@@ -160,7 +160,8 @@ private:
     void mostrar_origem();
 
     void aplicar_exame(exame_preparado&& exame);
-    void relatar_falha(const std::exception_ptr& erro);
+    // The "Erro" box for the file `caminho`.
+    void relatar_falha(const std::exception_ptr& erro, const std::string& caminho);
     void encerrar_carga();
 
     void construir_controle_quadros(QVBoxLayout* coluna);

@@ -115,7 +115,8 @@ private slots:
         const apoio::retrato primeiro = apoio::retrato::de(*j);
 
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
-        QCOMPARE(dialogos.erros, QStringList{"Erro|Erro: o arquivo não é um DICOM válido"});
+        QCOMPARE(dialogos.erros, QStringList{"Erro|Erro: o arquivo não é um DICOM válido\nArquivo: "
+                                             + QString::fromStdString(ordem[1])});
         QVERIFY(apoio::retrato::de(*j) == primeiro);
         QCOMPARE(j->caminho_exame, caminho(0));
 
