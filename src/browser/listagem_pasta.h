@@ -11,6 +11,10 @@
 
 namespace mirevo {
 
+// An entry `nome` of the folder `pasta` as one path; an absolute `nome`
+// stands alone.
+std::string juntar_caminho(const std::string& pasta, const std::string& nome);
+
 // Names (one level, in the order the file system returns them) whose
 // lower-case form ends with ".dcm"; sub-folders count too. A folder that
 // cannot be read gives what could be read, possibly nothing.

@@ -18,6 +18,7 @@ namespace visualizador {
 
 struct exame_preparado {
     std::string caminho;
+    std::optional<std::string> pasta_lista;
     ::mirevo::conjunto_exame ds;
     ::mirevo::calibracao calibracao;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixels;
@@ -59,7 +60,7 @@ QString nome_na_mensagem(const std::string& caminho)
 
 } // namespace
 
-void mirevo::carregar_exame_direto(const std::string& caminho)
+void mirevo::carregar_exame_direto(const std::string& caminho, std::optional<std::string> pasta_lista)
 {
     if (caminho.empty())
         return;
@@ -75,9 +76,11 @@ void mirevo::carregar_exame_direto(const std::string& caminho)
     };
     try {
         carga.iniciar<exame_preparado>(
-            [leitor = leitor_carga, caminho](
+            [leitor = leitor_carga, caminho, pasta_lista = std::move(pasta_lista)](
                 const ::mirevo::cancelamento& cancelamento) {
-                return preparar_exame(*leitor, caminho, cancelamento);
+                auto exame = preparar_exame(*leitor, caminho, cancelamento);
+                exame.pasta_lista = pasta_lista;
+                return exame;
             },
             [this](exame_preparado&& exame) {
                 encerrar_carga();
@@ -129,6 +132,7 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
     caminho_exame = std::move(exame.caminho);
+    pasta_lista_exame = std::move(exame.pasta_lista);
     iniciar_quadros();
     preencher_exibicao();
     resetar_vista();
