@@ -27,7 +27,9 @@ struct exame_preparado {
 
 namespace {
 
-constexpr int largura_nome_na_mensagem = 400;
+// With "Arquivo: " and the icon, within the 500 pixels beyond which the box
+// wraps its text, which would break the name at the ellipsis.
+constexpr int largura_nome_na_mensagem = 280;
 
 // Everything about the new exam that does not depend on the window, done
 // off the window's thread: the read, the normalisation over the whole array

@@ -455,7 +455,7 @@ private slots:
                  qPrintable(linhas.at(1)));
         QCOMPARE(linhas.at(1).contains(QChar(0x2026)), cortado);
         const QString mostrado = linhas.at(1).mid(QString("Arquivo: ").size());
-        QVERIFY(QFontMetrics(QApplication::font("QMessageBox")).horizontalAdvance(mostrado) <= 400);
+        QVERIFY(QFontMetrics(QApplication::font("QMessageBox")).horizontalAdvance(mostrado) <= 280);
     }
 
     void caminho_vazio_nao_faz_nada()
