@@ -47,10 +47,10 @@ bool busca_exames::listar_dicomdir()
 {
     const auto nome = mirevo::achar_dicomdir(pasta_);
     if (!nome) return false;
-    const std::string base = pasta_.empty() || pasta_.ends_with('/') ? pasta_ : pasta_ + '/';
     std::vector<std::string> ids;
     try {
-        ids = mirevo::arquivos_referenciados(leitor_->ler(base + *nome, mirevo::quadro_dicomdir, &parar_));
+        ids = mirevo::arquivos_referenciados(
+            leitor_->ler(mirevo::juntar_caminho(pasta_, *nome), mirevo::quadro_dicomdir, &parar_));
     } catch (const mirevo::erro_leitura&) {
         // A damaged directory is no reason to show nothing: the files are
         // looked for one by one instead.

@@ -57,13 +57,6 @@ dicom_open_window { background: #242424; }
 
 constexpr int papel_nome = Qt::UserRole;
 
-std::string juntar_caminho(const std::string& pasta, const std::string& nome)
-{
-    if (nome.starts_with('/')) return nome;
-    if (pasta.empty() || pasta.ends_with('/')) return pasta + nome;
-    return pasta + '/' + nome;
-}
-
 std::string_view nome_base(std::string_view caminho)
 {
     return caminho.substr(caminho.rfind('/') + 1);
@@ -305,7 +298,7 @@ void dicom_open_window::mostrar_preview(const std::string& nome_arq)
 {
     // Recorded before the read, so that an entry whose preview fails or is
     // still being read can be confirmed and reach the load's own report.
-    arquivo_selecionado = juntar_caminho(pasta, nome_arq);
+    arquivo_selecionado = mirevo::juntar_caminho(pasta, nome_arq);
     btn_confirmar->setEnabled(true);
     // The previous preview stays until this one is ready; the pointer over
     // it says that another is on its way.

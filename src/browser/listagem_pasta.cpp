@@ -41,6 +41,13 @@ bool arquivo_comum(DIR* dir, const dirent& entrada)
 
 } // namespace
 
+std::string juntar_caminho(const std::string& pasta, const std::string& nome)
+{
+    if (nome.starts_with('/')) return nome;
+    if (pasta.empty() || pasta.ends_with('/')) return pasta + nome;
+    return pasta + '/' + nome;
+}
+
 std::vector<std::string> listar_exames(const std::string& pasta)
 {
     std::vector<std::string> nomes;
@@ -196,8 +203,7 @@ std::optional<std::string> caminho_referenciado(const std::string& pasta, std::s
     }
     ::close(fd);
     if (!valido) return std::nullopt;
-    const std::string base = pasta.empty() || pasta.ends_with('/') ? pasta : pasta + '/';
-    if (!dentro_da_pasta(pasta, base + relativo)) return std::nullopt;
+    if (!dentro_da_pasta(pasta, juntar_caminho(pasta, relativo))) return std::nullopt;
     return relativo;
 }
 

@@ -19,8 +19,15 @@ int confinar_eixo(int origem, int janela, double r1, double r2)
 
 void vista::passo_roda(int delta)
 {
-    const double passo = delta > 0 ? passo_zoom : -passo_zoom;
-    zoom_ = std::max(zoom_minimo, std::min(zoom_maximo, zoom_ + passo));
+    // Counted in whole steps from the minimum, so that no sum of binary
+    // fractions drifts off the grid; one division rounds to the nearest.
+    constexpr double n = passos_zoom_por_unidade;
+    constexpr double ultimo = (zoom_maximo - zoom_minimo) * n;
+    const double posicao = (zoom_ - zoom_minimo) * n;
+    // Absorbs the rounding of a grid value, so that it counts as on the grid.
+    constexpr double folga = 1e-9;
+    const double passo = delta > 0 ? std::floor(posicao + folga) + 1 : std::ceil(posicao - folga) - 1;
+    zoom_ = (zoom_minimo * n + std::clamp(passo, 0.0, ultimo)) / n;
 }
 
 void vista::resetar()
@@ -30,6 +37,8 @@ void vista::resetar()
     contraste_ = contraste_padrao;
     nitidez_ = nitidez_padrao;
     janela_.reset();
+    // The origin that puts the drawn image's centre in the window's centre.
+    origem_ = {};
 }
 
 void vista::marcar_janela(ponto janela)

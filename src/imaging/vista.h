@@ -12,6 +12,7 @@
 #include "janela.h"
 #include "retangulo.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -35,7 +36,8 @@ class vista {
 public:
     static constexpr double zoom_minimo = 1.0;
     static constexpr double zoom_maximo = 8.0;
-    static constexpr double passo_zoom = 0.2;
+    // 20% per wheel step.
+    static constexpr int passos_zoom_por_unidade = 5;
     static constexpr double brilho_padrao = 0.0;
     static constexpr double contraste_padrao = 1.0;
     static constexpr double nitidez_padrao = 0.0;
@@ -44,10 +46,12 @@ public:
     // As the zoom slider gives it: already within its range.
     void definir_zoom(double zoom) { zoom_ = zoom; }
     // One step per wheel event whatever its size, clamped to 1..8; a
-    // delta that is not positive zooms out.
+    // delta that is not positive zooms out. Steps land on the grid 1, 1.2,
+    // 1.4 ... 8, each the double nearest its decimal value; from a slider
+    // position between two, on the next one in the step's direction.
     void passo_roda(int delta);
-    // The label's value: the percentage with its fraction dropped.
-    int zoom_percentual() const { return static_cast<int>(zoom_ * 100); }
+    // The label's value: the percentage rounded to the nearest whole.
+    int zoom_percentual() const { return static_cast<int>(std::lround(zoom_ * 100)); }
 
     double brilho() const { return brilho_; }
     double contraste() const { return contraste_; }
@@ -65,8 +69,8 @@ public:
     void marcar_janela(ponto janela);
     void arrastar_janela(ponto janela);
 
-    // Zoom 1, the adjustments at their defaults and the default picture;
-    // the pan stays, and is confined again by the next render.
+    // Zoom 1, the adjustments at their defaults, the default picture and
+    // the drawn image's centre in the window's centre, as a new exam starts.
     void resetar();
 
     // The file's frame count and the frame asked for (0-based), which the
@@ -102,9 +106,6 @@ public:
     std::optional<retangulo> limites() const;
 
     deslocamento origem() const { return origem_; }
-    // The origin that shows the drawn image's centre in the window's centre:
-    // where each new exam starts.
-    void centralizar() { origem_ = {}; }
     // The image point in the middle of the window at the last render; none
     // until a render succeeds.
     std::optional<ponto> centro_visto() const;

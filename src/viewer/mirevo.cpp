@@ -276,7 +276,7 @@ void mirevo::abrir_navegador(const std::string& pasta)
     // closes as soon as the user confirms; the load goes on in this window.
     new dicom_open_window(
         this, pasta,
-        [this](const std::string& caminho) { carregar_exame_direto(caminho); },
+        [this, pasta](const std::string& caminho) { carregar_exame_direto(caminho, pasta); },
         leitor_carga->executavel());
 }
 

@@ -68,8 +68,11 @@ public:
     // Returns at once. The exam is read in the background under the busy
     // cursor and replaces the one on show only when it is complete; a new
     // load abandons the one in progress (the newest request wins).
-    // `caminho` is the file system's bytes.
-    void carregar_exame_direto(const std::string& caminho);
+    // `caminho` is the file system's bytes; `pasta_lista` the folder whose
+    // list it was picked from (the exam browser's), which Ctrl+Page Down
+    // follows; without one, the file's own folder.
+    void carregar_exame_direto(const std::string& caminho,
+                               std::optional<std::string> pasta_lista = std::nullopt);
     // Esc: abandons the load in progress; the exam on show stays.
     void cancelar_carga();
     bool carregando() const { return carga.em_andamento(); }
@@ -93,6 +96,8 @@ public:
     void finalizar_regua(QMouseEvent* evento);
 
     const ::mirevo::vista& vista() const { return vista_; }
+    // The reader program every read of this window runs.
+    const std::string& executavel_leitor() const { return leitor_carga->executavel(); }
 
     // Multi-frame exams (mirevo_quadros.cpp). Each stops playback, then shows
     // the frame (0-based) from the cache at once or reads it in the
@@ -117,6 +122,7 @@ public:
     std::optional<tela::id_item> linha_guia;
     std::optional<tela::id_item> imagem_tk;  // the image item on the canvas
     std::string caminho_exame;               // the file on show, as its bytes
+    std::optional<std::string> pasta_lista_exame;  // the folder whose list it came from, if any
 
     QFrame* toolbar = nullptr;
     QPushButton* btn_atalho_abrir = nullptr;
@@ -136,7 +142,7 @@ public:
     QSlider* slider_quadro = nullptr;
     QPushButton* btn_reproduzir = nullptr;
     QComboBox* combo_exibicao = nullptr;  // "Exibição": the default picture or a window
-    QLabel* label_janela = nullptr;       // the window's width and centre
+    QLabel* label_janela = nullptr;       // the window's width and centre, below the selector
     QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
 
 signals:
@@ -160,7 +166,8 @@ private:
     void mostrar_origem();
 
     void aplicar_exame(exame_preparado&& exame);
-    void relatar_falha(const std::exception_ptr& erro);
+    // The "Erro" box for the file `caminho`.
+    void relatar_falha(const std::exception_ptr& erro, const std::string& caminho);
     void encerrar_carga();
 
     void construir_controle_quadros(QVBoxLayout* coluna);
@@ -191,6 +198,9 @@ private:
     QShortcut* atalho_cancelar = nullptr;
 
     std::vector<::mirevo::opcao_exibicao> opcoes_exibicao_;
+    // The window of the last middle-button drag, under the selector's entry
+    // after the options' own; none before one, after a reset or a load.
+    std::optional<::mirevo::janela_exibicao> janela_personalizada_;
     double quadros_por_segundo_exame = 15;
     ::mirevo::cache_quadros cache_quadros_exame;
     std::optional<::mirevo::reproducao> reproducao_;

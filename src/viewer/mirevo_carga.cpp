@@ -4,17 +4,21 @@
 #include "mirevo.h"
 
 #include "dialogos.h"
+#include "nome_visivel.h"
 #include "renderizador.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QShortcut>
 
 #include <new>
+#include <string_view>
 
 namespace visualizador {
 
 struct exame_preparado {
     std::string caminho;
+    std::optional<std::string> pasta_lista;
     ::mirevo::conjunto_exame ds;
     ::mirevo::calibracao calibracao;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixels;
@@ -22,6 +26,10 @@ struct exame_preparado {
 };
 
 namespace {
+
+// With "Arquivo: " and the icon, within the 500 pixels beyond which the box
+// wraps its text, which would break the name at the ellipsis.
+constexpr int largura_nome_na_mensagem = 280;
 
 // Everything about the new exam that does not depend on the window, done
 // off the window's thread: the read, the normalisation over the whole array
@@ -41,9 +49,20 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
     return exame;
 }
 
+// The file's base name as the "Erro" box shows it: one line, and a long
+// one cut in the middle, so that both its start and its end stay readable.
+QString nome_na_mensagem(const std::string& caminho)
+{
+    std::string_view nome = caminho;
+    if (const auto barra = nome.rfind('/'); barra != std::string_view::npos && barra + 1 < nome.size())
+        nome.remove_prefix(barra + 1);
+    return QFontMetrics(QApplication::font("QMessageBox"))
+        .elidedText(::mirevo::nome_visivel(nome), Qt::ElideMiddle, largura_nome_na_mensagem);
+}
+
 } // namespace
 
-void mirevo::carregar_exame_direto(const std::string& caminho)
+void mirevo::carregar_exame_direto(const std::string& caminho, std::optional<std::string> pasta_lista)
 {
     if (caminho.empty())
         return;
@@ -52,16 +71,18 @@ void mirevo::carregar_exame_direto(const std::string& caminho)
     if (!carregando())
         QApplication::setOverrideCursor(Qt::BusyCursor);
     atalho_cancelar->setEnabled(true);
-    const auto falhar = [this](const std::exception_ptr& erro) {
+    const auto falhar = [this, caminho](const std::exception_ptr& erro) {
         encerrar_carga();
-        relatar_falha(erro);
+        relatar_falha(erro, caminho);
         emit carga_terminada();
     };
     try {
         carga.iniciar<exame_preparado>(
-            [leitor = leitor_carga, caminho](
+            [leitor = leitor_carga, caminho, pasta_lista = std::move(pasta_lista)](
                 const ::mirevo::cancelamento& cancelamento) {
-                return preparar_exame(*leitor, caminho, cancelamento);
+                auto exame = preparar_exame(*leitor, caminho, cancelamento);
+                exame.pasta_lista = pasta_lista;
+                return exame;
             },
             [this](exame_preparado&& exame) {
                 encerrar_carga();
@@ -105,16 +126,15 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
                                     g.altura},
                                    0, 0, 1, 1);
     } catch (...) {
-        relatar_falha(std::current_exception());
+        relatar_falha(std::current_exception(), exame.caminho);
         return;
     }
     ds = std::move(exame.ds);
     vista_.definir_calibracao(exame.calibracao);
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
-    // A pan belongs to the exam it was made on.
-    vista_.centralizar();
     caminho_exame = std::move(exame.caminho);
+    pasta_lista_exame = std::move(exame.pasta_lista);
     iniciar_quadros();
     preencher_exibicao();
     resetar_vista();
@@ -122,17 +142,20 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     emit exame_exibido();
 }
 
-void mirevo::relatar_falha(const std::exception_ptr& erro)
+void mirevo::relatar_falha(const std::exception_ptr& erro, const std::string& caminho)
 {
+    QString texto;
     try {
         std::rethrow_exception(erro);
     } catch (const std::bad_alloc&) {
-        dialogos().erro(this, QStringLiteral("Erro"),
-                        QStringLiteral("Erro: memória insuficiente para abrir o exame"));
+        texto = QStringLiteral("Erro: memória insuficiente para abrir o exame");
     } catch (const std::exception& e) {
-        dialogos().erro(this, QStringLiteral("Erro"),
-                        QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        texto = QStringLiteral("Erro: ") + QString::fromUtf8(e.what());
     }
+    // After the error's own line, where the box's test for rich text, which
+    // stops at the first line break, never sees a name such as "<b>.dcm".
+    dialogos().erro(this, QStringLiteral("Erro"),
+                    texto + QStringLiteral("\nArquivo: ") + nome_na_mensagem(caminho));
 }
 
 } // namespace visualizador

@@ -4,6 +4,8 @@
 
 #include "mirevo.h"
 
+#include "textos_janela.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +19,17 @@ namespace visualizador {
 
 namespace {
 
-QString numero_curto(double v) { return QString::number(v, 'g', 6); }
+const QString nome_personalizada = QStringLiteral("Personalizada");
+
+// Whatever a file's figures, the panel keeps its fixed width: the label is
+// cut instead of widening it.
+QLabel* label_do_painel()
+{
+    auto* label = new QLabel;
+    label->setContentsMargins(20, 0, 20, 0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
 
 } // namespace
 
@@ -25,22 +37,21 @@ void mirevo::construir_seletor_exibicao(QVBoxLayout* coluna)
 {
     // Alt+E reaches the selector from the keyboard.
     auto* titulo = new QLabel(QStringLiteral("&Exibição"));
-    auto* linha = new QHBoxLayout;
-    linha->setContentsMargins(20, 0, 20, 0);
-    linha->setSpacing(8);
     combo_exibicao = new QComboBox;
     combo_exibicao->setFixedWidth(190);
     combo_exibicao->setAccessibleName(QStringLiteral("Exibição"));
     titulo->setBuddy(combo_exibicao);
-    label_janela = new QLabel;
-    linha->addWidget(combo_exibicao);
-    linha->addWidget(label_janela, 1);
-    label_valor = new QLabel;
-    label_valor->setContentsMargins(20, 0, 20, 0);
+    label_janela = label_do_painel();
+    label_valor = label_do_painel();
     coluna->addSpacing(10);
     titulo->setContentsMargins(20, 0, 20, 5);
     coluna->addWidget(titulo);
+    auto* linha = new QHBoxLayout;
+    linha->setContentsMargins(20, 0, 20, 5);
+    linha->addWidget(combo_exibicao);
+    linha->addStretch(1);
     coluna->addLayout(linha);
+    coluna->addWidget(label_janela);
     coluna->addWidget(label_valor);
     connect(combo_exibicao, &QComboBox::activated, this, &mirevo::escolher_exibicao);
     preencher_exibicao();
@@ -50,6 +61,7 @@ void mirevo::preencher_exibicao()
 {
     opcoes_exibicao_ = ds ? ::mirevo::opcoes_exibicao(*ds) : std::vector<::mirevo::opcao_exibicao>{};
     combo_exibicao->clear();
+    janela_personalizada_.reset();
     auto* modelo = static_cast<QStandardItemModel*>(combo_exibicao->model());
     for (const auto& opcao : opcoes_exibicao_) {
         combo_exibicao->addItem(QString::fromStdString(opcao.nome));
@@ -61,15 +73,25 @@ void mirevo::preencher_exibicao()
 
 void mirevo::selecionar_exibicao_padrao()
 {
+    // The user's own window goes with the rest of the view.
+    if (janela_personalizada_) {
+        combo_exibicao->removeItem(int(opcoes_exibicao_.size()));
+        janela_personalizada_.reset();
+    }
     combo_exibicao->setCurrentIndex(opcoes_exibicao_.empty() ? -1 : 0);
     atualizar_label_janela();
 }
 
 void mirevo::escolher_exibicao(int indice)
 {
-    if (indice < 0 || std::size_t(indice) >= opcoes_exibicao_.size() || !opcoes_exibicao_[indice].habilitada)
-        return;
-    vista_.definir_janela(opcoes_exibicao_[indice].janela);
+    if (indice == int(opcoes_exibicao_.size()) && janela_personalizada_) {
+        vista_.definir_janela(*janela_personalizada_);
+    } else {
+        if (indice < 0 || std::size_t(indice) >= opcoes_exibicao_.size()
+            || !opcoes_exibicao_[indice].habilitada)
+            return;
+        vista_.definir_janela(opcoes_exibicao_[indice].janela);
+    }
     atualizar_label_janela();
     atualizar_imagem();
 }
@@ -77,9 +99,7 @@ void mirevo::escolher_exibicao(int indice)
 void mirevo::atualizar_label_janela()
 {
     const auto& janela = vista_.janela();
-    label_janela->setText(janela && !janela->lut ? QStringLiteral("J: %1  C: %2").arg(numero_curto(janela->largura),
-                                                                                      numero_curto(janela->centro))
-                                                 : QString());
+    label_janela->setText(janela && !janela->lut ? texto_janela(janela->largura, janela->centro) : QString());
     if (!janela) label_valor->clear();
 }
 
@@ -93,6 +113,12 @@ void mirevo::arrastar_janela(QMouseEvent* evento)
     const auto& janela = vista_.janela();
     if (!janela || janela->lut) return;
     vista_.arrastar_janela({evento->position().x(), evento->position().y()});
+    // No preset is what the picture shows any more: the selector says so,
+    // under an entry that brings this window back later.
+    janela_personalizada_ = *vista_.janela();
+    const int indice = int(opcoes_exibicao_.size());
+    if (combo_exibicao->count() == indice) combo_exibicao->addItem(nome_personalizada);
+    combo_exibicao->setCurrentIndex(indice);
     atualizar_label_janela();
     atualizar_imagem();
 }
@@ -110,10 +136,8 @@ void mirevo::mostrar_valor_sob_cursor(QMouseEvent* evento)
     }
     const std::size_t indice = (std::size_t(y) * brutos.colunas + std::size_t(x)) * brutos.canais;
     const double armazenado = brutos.amostra(indice);
-    if (ds && ds->valor("Modality", "") == "CT")
-        label_valor->setText(QStringLiteral("HU: %1").arg(std::lround(janela->valor_modalidade(armazenado))));
-    else
-        label_valor->setText(QStringLiteral("Valor: %1").arg(numero_curto(armazenado)));
+    const bool tc = ds && ds->valor("Modality", "") == "CT";
+    label_valor->setText(texto_valor(tc ? janela->valor_modalidade(armazenado) : armazenado, tc));
 }
 
 } // namespace visualizador

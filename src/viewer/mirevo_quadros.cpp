@@ -161,11 +161,11 @@ void mirevo::mostrar_quadro(std::int64_t quadro)
 void mirevo::ler_quadro(std::uint32_t quadro, std::uint32_t quantos)
 {
     const auto inicio = std::chrono::steady_clock::now();
-    const auto falhar = [this](const std::exception_ptr& erro) {
+    const auto falhar = [this, caminho = caminho_exame](const std::exception_ptr& erro) {
         // During playback as by hand: the frame on show stays, and so does
         // the control's account of it.
         parar_reproducao();
-        relatar_falha(erro);
+        relatar_falha(erro, caminho);
         vista_.definir_quadro(pixel_original->brutos().quadro);
         atualizar_controle_quadros();
         emit quadro_terminado();

@@ -1,23 +1,37 @@
 #include "navegacao_pasta.h"
 
+#include "busca_exames.h"
+#include "cliente_leitor.h"
 #include "listagem_pasta.h"
 #include "mirevo.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace visualizador {
 
-std::optional<std::string> vizinho_na_pasta(const std::string& caminho, int passo)
-{
-    const auto barra = caminho.rfind('/');
-    const std::string prefixo = barra == std::string::npos ? std::string() : caminho.substr(0, barra + 1);
-    const std::string nome = caminho.substr(prefixo.size());
-    const std::string pasta = prefixo.empty() ? "." : prefixo;
+namespace {
 
-    const auto nomes = ::mirevo::listar_exames(pasta);
-    if (nomes.empty())
-        return std::nullopt;
-    const auto posicao = std::find(nomes.begin(), nomes.end(), nome);
+std::string pasta_listada(const std::string& pasta) { return pasta.empty() ? std::string(".") : pasta; }
+
+} // namespace
+
+lugar_na_lista lugar_de(const std::string& caminho, const std::optional<std::string>& pasta)
+{
+    if (pasta) {
+        const std::string base = ::mirevo::juntar_caminho(*pasta, {});
+        if (caminho.size() > base.size() && caminho.starts_with(base))
+            return {*pasta, caminho.substr(base.size())};
+    }
+    const auto barra = caminho.rfind('/');
+    const std::size_t corte = barra == std::string::npos ? 0 : barra + 1;
+    return {caminho.substr(0, corte), caminho.substr(corte)};
+}
+
+std::optional<std::string> vizinho_na_lista(const std::vector<std::string>& nomes, const std::string& atual,
+                                            int passo)
+{
+    const auto posicao = std::find(nomes.begin(), nomes.end(), atual);
     std::ptrdiff_t indice;
     if (posicao != nomes.end())
         indice = (posicao - nomes.begin()) + passo;
@@ -25,23 +39,75 @@ std::optional<std::string> vizinho_na_pasta(const std::string& caminho, int pass
         indice = passo > 0 ? passo - 1 : std::ptrdiff_t(nomes.size()) + passo;
     if (indice < 0 || indice >= std::ptrdiff_t(nomes.size()))
         return std::nullopt;
-    return prefixo + nomes[std::size_t(indice)];
+    return nomes[std::size_t(indice)];
 }
 
 navegacao_pasta::navegacao_pasta(mirevo& janela_) : QObject(&janela_), janela(janela_)
 {
-    connect(&janela, &mirevo::exame_exibido, this, [this] { atual = janela.caminho_exame; });
+    connect(&janela, &mirevo::exame_exibido, this, &navegacao_pasta::seguir_exame_exibido);
+}
+
+navegacao_pasta::~navegacao_pasta() = default;
+
+void navegacao_pasta::seguir_exame_exibido()
+{
+    lugar_na_lista lugar = lugar_de(janela.caminho_exame, janela.pasta_lista_exame);
+    // What was found belongs to the folder it was found in.
+    if (!atual || atual->pasta != lugar.pasta) {
+        busca.reset();
+        encontrados.clear();
+        achados.reset();
+        passos_pendentes = 0;
+    }
+    atual = std::move(lugar);
 }
 
 void navegacao_pasta::avancar(int passo)
 {
-    if (atual.empty())
+    if (!atual)
         return;
-    const auto proximo = vizinho_na_pasta(atual, passo);
+    if (busca && !achados) {
+        passos_pendentes += passo;
+        return;
+    }
+    const auto nomes = ::mirevo::listar_exames(pasta_listada(atual->pasta));
+    if (!nomes.empty())
+        andar(nomes, passo);
+    else if (achados)
+        andar(*achados, passo);
+    else {
+        passos_pendentes = passo;
+        buscar();
+    }
+}
+
+void navegacao_pasta::andar(const std::vector<std::string>& nomes, int passo)
+{
+    if (passo == 0)
+        return;
+    auto proximo = vizinho_na_lista(nomes, atual->relativo, passo);
     if (!proximo)
         return;
-    atual = *proximo;
-    janela.carregar_exame_direto(atual);
+    atual->relativo = std::move(*proximo);
+    janela.carregar_exame_direto(::mirevo::juntar_caminho(atual->pasta, atual->relativo), atual->pasta);
+}
+
+void navegacao_pasta::buscar()
+{
+    auto leitor = std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_preview,
+                                                                   janela.executavel_leitor());
+    busca = std::make_unique<busca_exames>(pasta_listada(atual->pasta), std::move(leitor));
+    // Delivered through the search object, so that a search dropped for
+    // another folder takes its undelivered batches with it.
+    connect(busca.get(), &busca_exames::encontrados, busca.get(), [this](const QList<QByteArray>& relativos) {
+        for (const QByteArray& relativo : relativos)
+            encontrados.push_back(relativo.toStdString());
+    });
+    connect(busca.get(), &busca_exames::terminada, busca.get(), [this] {
+        achados = std::exchange(encontrados, {});
+        andar(*achados, std::exchange(passos_pendentes, 0));
+    });
+    busca->iniciar();
 }
 
 } // namespace visualizador

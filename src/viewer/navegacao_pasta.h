@@ -1,35 +1,68 @@
 #pragma once
-// Ctrl+Page Down / Ctrl+Page Up: the other exams of the folder of the exam on
-// show, in the exam browser's order.
+// Ctrl+Page Down / Ctrl+Page Up: the other exams of the list the exam on
+// show came from, in the exam browser's order: the ".dcm" entries of its
+// folder or, in a folder without them (an exam CD, another system's dump),
+// the images its DICOMDIR names or the DICOM files found under it.
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+class busca_exames;
 
 namespace visualizador {
 
 class mirevo;
 
-// The entry `passo` places after (before, when negative) the file `caminho`
-// among the ".dcm" entries of its folder, in the order the exam browser lists
-// them, as a path in the same form as `caminho` (bytes, relative stays
-// relative). A file the listing does not hold enters it at its first entry
-// going forward, at its last going back. None beyond either end.
-std::optional<std::string> vizinho_na_pasta(const std::string& caminho, int passo);
+// A file as an entry of a listed folder: mirevo::juntar_caminho(pasta,
+// relativo) is its path in the form it came (bytes; relative stays
+// relative). An empty folder is the working one.
+struct lugar_na_lista {
+    std::string pasta;
+    std::string relativo;
+    bool operator==(const lugar_na_lista&) const = default;
+};
+
+// `caminho` as an entry of `pasta`, the exam browser's folder it was opened
+// from; without one, or when it does not hold the file, of its own folder.
+lugar_na_lista lugar_de(const std::string& caminho, const std::optional<std::string>& pasta);
+
+// The entry `passo` places after (before, when negative) `atual` in `nomes`.
+// An entry the list does not hold enters it at its first entry going
+// forward, at its last going back. None beyond either end.
+std::optional<std::string> vizinho_na_lista(const std::vector<std::string>& nomes, const std::string& atual,
+                                            int passo);
 
 // Walks from the exam on show. A file that fails to load is still walked
 // past: the next step starts from it, while the exam on show stays.
 class navegacao_pasta : public QObject {
 public:
     explicit navegacao_pasta(mirevo& janela);
+    // Stops a search still at work.
+    ~navegacao_pasta() override;
 
-    // Nothing before the first load, nor beyond the folder's ends.
+    // Nothing before the first load, nor beyond the list's ends. A folder
+    // without ".dcm" names is searched as the browser searches it, in the
+    // background, at its first step; steps asked for meanwhile are taken
+    // when it ends, and what it found serves the later steps in that folder.
     void avancar(int passo);
 
 private:
+    void seguir_exame_exibido();
+    void andar(const std::vector<std::string>& nomes, int passo);
+    void buscar();
+
     mirevo& janela;
-    std::string atual;  // the last file shown or tried
+    std::optional<lugar_na_lista> atual;  // the last file shown or tried
+    std::vector<std::string> encontrados;  // so far by the search running
+    std::optional<std::vector<std::string>> achados;  // by the search done
+    int passos_pendentes = 0;
+    // Of atual's folder, running or done. Last, so that its thread ends
+    // before what it reports to goes away.
+    std::unique_ptr<busca_exames> busca;
 };
 
 } // namespace visualizador

@@ -54,18 +54,41 @@ TEST_P(vista_roda, passos_e_limites)
 INSTANTIATE_TEST_SUITE_P(
     tabela, vista_roda,
     testing::Values(
-        // The sum of steps carries the binary error the label truncates.
-        caso_roda{"cinco_passos", 1.0, {120, 120, 120, 120, 120}, 1.0 + 0.2 + 0.2 + 0.2 + 0.2 + 0.2, 199},
+        // Steps keep to the grid: a sum of 0.2s would read 179% and 199%.
+        caso_roda{"quatro_passos", 1.0, {120, 120, 120, 120}, 1.8, 180},
+        caso_roda{"cinco_passos", 1.0, {120, 120, 120, 120, 120}, 2.0, 200},
+        caso_roda{"seis_passos", 1.0, {120, 120, 120, 120, 120, 120}, 2.2, 220},
         caso_roda{"um_passo", 1.0, {120}, 1.2, 120},
-        caso_roda{"quatro_passos", 1.0, {120, 120, 120, 120}, 1.0 + 0.2 + 0.2 + 0.2 + 0.2, 179},
+        caso_roda{"ida_e_volta", 1.0, {120, 120, 120, 120, -120, -120, 120}, 1.6, 160},
         caso_roda{"teto", 7.9, {120}, 8.0, 800},
         caso_roda{"piso", 1.0, {-120}, 1.0, 100},
         caso_roda{"delta_zero_afasta", 1.2, {0}, 1.0, 100},
         caso_roda{"delta_minimo_um_passo", 1.0, {1}, 1.2, 120},
         caso_roda{"delta_grande_um_passo", 1.0, {960}, 1.2, 120},
-        caso_roda{"do_slider", 2.345, {}, 2.345, 234},
-        caso_roda{"do_slider_e_roda", 4.5, {-120}, 4.5 - 0.2, 430}),
+        // A slider position between steps reads rounded to the nearest.
+        caso_roda{"do_slider", 2.345, {}, 2.345, 235},
+        caso_roda{"do_slider_arredonda_para_baixo", 2.3449, {}, 2.3449, 234},
+        // A step from between two goes to the next one in its direction.
+        caso_roda{"do_slider_e_roda_para_dentro", 2.345, {120}, 2.4, 240},
+        caso_roda{"do_slider_e_roda_para_fora", 4.5, {-120}, 4.4, 440},
+        caso_roda{"quase_no_teto", 7.99, {120}, 8.0, 800}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// Every step from 1 to 8 and back is the double nearest its decimal value,
+// and its label the whole percentage.
+TEST(vista, grade_de_passos_exata)
+{
+    vista v;
+    for (int k = 1; k <= 35; ++k) {
+        v.passo_roda(120);
+        EXPECT_EQ(v.zoom(), std::stod(std::to_string(100 + 20 * k) + "e-2")) << k;
+        EXPECT_EQ(v.zoom_percentual(), 100 + 20 * k) << k;
+    }
+    for (int k = 34; k >= 0; --k) {
+        v.passo_roda(-120);
+        EXPECT_EQ(v.zoom(), std::stod(std::to_string(100 + 20 * k) + "e-2")) << k;
+    }
+}
 
 TEST(vista, teto_depois_de_muitos_passos)
 {
@@ -75,10 +98,13 @@ TEST(vista, teto_depois_de_muitos_passos)
     EXPECT_EQ(v.zoom_percentual(), 800);
 }
 
-TEST(vista, resetar_volta_aos_padroes_e_guarda_o_pan)
+// Back to the start: the defaults, and the image centred again as a new
+// exam starts, whatever the pan and the size of what is drawn next.
+TEST(vista, resetar_volta_aos_padroes_e_centraliza)
 {
     vista v = renderizada(3.7);
     arrastar(v, {200, 200}, {100, 150});
+    ASSERT_EQ(v.origem(), (deslocamento{100, 50}));
     v.definir_brilho(40);
     v.definir_contraste(0.1);
     v.definir_nitidez(5);
@@ -87,7 +113,12 @@ TEST(vista, resetar_volta_aos_padroes_e_guarda_o_pan)
     EXPECT_EQ(v.brilho(), 0.0);
     EXPECT_EQ(v.contraste(), 1.0);
     EXPECT_EQ(v.nitidez(), 0.0);
-    EXPECT_EQ(v.origem(), (deslocamento{100, 50}));
+    EXPECT_EQ(v.origem(), (deslocamento{0, 0}));
+    v.aplicar(v.enquadrar(lado_canvas, lado_canvas, 300, 120), lado_canvas, lado_canvas);
+    EXPECT_EQ(v.origem(), (deslocamento{0, 0}));
+    const auto centro = v.para_imagem({lado_canvas / 2.0, lado_canvas / 2.0});
+    EXPECT_NEAR(centro->x, 150, 0.5);
+    EXPECT_NEAR(centro->y, 60, 0.5);
 }
 
 TEST(vista, sem_render_nao_ha_escala_nem_medida_nem_limite)
@@ -190,23 +221,6 @@ TEST(vista, sem_calibracao_mede_pixels)
     vista v = renderizada(1.0);
     EXPECT_EQ(v.unidade(), unidade_medida::px);
     EXPECT_EQ(v.distancia(v.para_tela({100, 200}), v.para_tela({300, 200})), 100.0);
-}
-
-// A new exam starts centred whatever pan the previous one had; a reset
-// keeps the pan.
-TEST(vista, centralizar_desfaz_o_pan)
-{
-    vista v = renderizada(3.7);
-    arrastar(v, {200, 200}, {100, 150});
-    ASSERT_NE(v.origem(), (deslocamento{0, 0}));
-    v.resetar();
-    EXPECT_NE(v.origem(), (deslocamento{0, 0}));
-    v.centralizar();
-    v.aplicar(v.enquadrar(lado_canvas, lado_canvas, 300, 120), lado_canvas, lado_canvas);
-    EXPECT_EQ(v.origem(), (deslocamento{0, 0}));
-    const auto centro = v.para_imagem({lado_canvas / 2.0, lado_canvas / 2.0});
-    EXPECT_NEAR(centro->x, 150, 0.5);
-    EXPECT_NEAR(centro->y, 60, 0.5);
 }
 
 // The canvas changes size: the image point in the middle of the old window

@@ -1,7 +1,11 @@
 // The keyboard chords: zoom steps, reset and quit, and Ctrl+Page Down /
-// Ctrl+Page Up through the folder of the exam on show, past a broken file.
+// Ctrl+Page Up through the list the exam on show came from (a folder's
+// ".dcm" entries, an exam CD's DICOMDIR, a search's finds), past a broken
+// file.
 
 #include "apoio.h"
+#include "dicom_open_window.h"
+#include "fixtures_cd.h"
 #include "listagem_pasta.h"
 #include "navegacao_pasta.h"
 #include "slider_continuo.h"
@@ -9,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <string_view>
 
 namespace {
 
@@ -86,19 +94,61 @@ private slots:
         QFETCH(int, atual);
         QFETCH(int, passo);
         QFETCH(int, esperado);
-        const std::string de = atual < 0 ? apoio::em_bytes(pasta.filePath("leia-me.txt")) : caminho(atual);
-        const auto resultado = visualizador::vizinho_na_pasta(de, passo);
+        const std::string de = atual < 0 ? "leia-me.txt" : ordem.at(atual);
+        const auto resultado = visualizador::vizinho_na_lista(ordem, de, passo);
         QCOMPARE(resultado.has_value(), esperado >= 0);
         if (resultado)
-            QCOMPARE(*resultado, caminho(esperado));
+            QCOMPARE(*resultado, ordem.at(esperado));
+        QVERIFY(!visualizador::vizinho_na_lista({}, de, passo));
     }
 
-    // Relative paths stay relative, so they keep meaning what they meant.
-    void vizinho_relativo()
+    // A file is an entry of the browser's folder it came from, or else of
+    // its own folder; joined again it is the same path, so relative paths
+    // stay relative.
+    void lugar_data()
     {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QString>("navegador");  // "-": opened some other way
+        QTest::addColumn<QString>("pasta");
+        QTest::addColumn<QString>("relativo");
+        QTest::newRow("absoluto") << "/exames/a.dcm" << "-" << "/exames/" << "a.dcm";
+        QTest::newRow("na_raiz") << "/a.dcm" << "-" << "/" << "a.dcm";
+        QTest::newRow("relativo") << "a.dcm" << "-" << "" << "a.dcm";
+        QTest::newRow("relativo_com_ponto") << "./b.DCM" << "-" << "./" << "b.DCM";
+        QTest::newRow("cd") << "/cd/DICOM/ST0/IM1" << "/cd" << "/cd" << "DICOM/ST0/IM1";
+        QTest::newRow("cd_com_barra") << "/cd/DICOM/IM1" << "/cd/" << "/cd/" << "DICOM/IM1";
+        QTest::newRow("pasta_de_trabalho") << "serie/IM1" << "" << "" << "serie/IM1";
+        QTest::newRow("outra_pasta") << "/outra/IM1" << "/cd" << "/outra/" << "IM1";
+        QTest::newRow("so_o_comeco_do_nome") << "/cdx/IM1" << "/cd" << "/cdx/" << "IM1";
+    }
+
+    void lugar()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(QString, navegador);
+        QFETCH(QString, pasta);
+        QFETCH(QString, relativo);
+        const auto obtido = visualizador::lugar_de(
+            caminho.toStdString(),
+            navegador == "-" ? std::nullopt : std::optional<std::string>(navegador.toStdString()));
+        QCOMPARE(QString::fromStdString(obtido.pasta), pasta);
+        QCOMPARE(QString::fromStdString(obtido.relativo), relativo);
+        QCOMPARE(mirevo::juntar_caminho(obtido.pasta, obtido.relativo), caminho.toStdString());
+    }
+
+    // Walked from a relative path, the exams keep the form the first came in.
+    void caminho_relativo_continua_relativo()
+    {
+        apoio::dialogos_gravados dialogos;
+        const QString antes = QDir::currentPath();
         QVERIFY(QDir::setCurrent(pasta.path()));
-        QCOMPARE(visualizador::vizinho_na_pasta(ordem[0], 1), ordem[1]);
-        QCOMPARE(visualizador::vizinho_na_pasta("./" + ordem[1], 1), "./" + ordem[2]);
+        auto j = apoio::janela_pronta();
+        QVERIFY(j);
+        QVERIFY(apoio::carregar(*j, QString::fromStdString("./" + ordem[0])));
+        QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
+        QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
+        QCOMPARE(j->caminho_exame, "./" + ordem[2]);
+        QVERIFY(QDir::setCurrent(antes));
     }
 
     void pasta_com_arquivo_quebrado()
@@ -115,7 +165,8 @@ private slots:
         const apoio::retrato primeiro = apoio::retrato::de(*j);
 
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
-        QCOMPARE(dialogos.erros, QStringList{"Erro|Erro: o arquivo não é um DICOM válido"});
+        QCOMPARE(dialogos.erros, QStringList{"Erro|Erro: o arquivo não é um DICOM válido\nArquivo: "
+                                             + QString::fromStdString(ordem[1])});
         QVERIFY(apoio::retrato::de(*j) == primeiro);
         QCOMPARE(j->caminho_exame, caminho(0));
 
@@ -132,6 +183,80 @@ private slots:
         QCOMPARE(paciente(*j), "EXAME0");
         QVERIFY(pressionar(*j, Qt::Key_PageUp, false));
         QCOMPARE(dialogos.erros.size(), 2);
+    }
+
+    // From an exam CD or a folder without ".dcm" names, the chords follow
+    // the browser's list: the DICOMDIR's images in its order, or the files
+    // its search finds; a file opened on its own follows its folder's search.
+    void lista_sem_extensao_data()
+    {
+        QTest::addColumn<QString>("origem");
+        QTest::newRow("cd_pelo_navegador") << "cd";
+        QTest::newRow("varredura_pelo_navegador") << "varredura";
+        QTest::newRow("arquivo_sozinho") << "sozinho";
+    }
+    void lista_sem_extensao()
+    {
+        QFETCH(QString, origem);
+        apoio::dialogos_gravados dialogos;
+        QTemporaryDir raiz;
+        const std::string pasta = apoio::em_bytes(raiz.path());
+        // Each image carries its own relative path as the patient's name.
+        const auto imagem = [](const std::string& relativo) {
+            auto o = apoio::cinza(32, 32);
+            o.elementos.emplace_back("PatientName", relativo);
+            return o;
+        };
+        std::vector<std::string> lista;
+        if (origem == "cd") {
+            lista = {"DICOM/ST000000/IM000003", "DICOM/ST000000/IM000001", "DICOM/ST000001/IM000002"};
+            std::vector<mirevo::testes::opcoes_fixture> imagens;
+            for (const std::string& relativo : lista) imagens.push_back(imagem(relativo));
+            mirevo::testes::escrever_cd(pasta, lista, imagens);
+        } else {
+            const bool sub = origem == "varredura";
+            if (sub) QVERIFY(QDir(raiz.path()).mkpath("serie/a"));
+            for (const char* nome : {"IMG1", "IMG2", "IMG3", "serie/IMG4", "serie/a/IMG5"}) {
+                if (!sub && std::string_view(nome).find('/') != std::string_view::npos) continue;
+                mirevo::testes::escrever_dicom(pasta + "/" + nome, imagem(nome));
+            }
+            QFile texto(raiz.filePath("leia-me.txt"));
+            QVERIFY(texto.open(QIODevice::WriteOnly));
+            mirevo::buscar_dicom(
+                pasta, [&](std::string r) { lista.push_back(std::move(r)); }, [] { return false; });
+            QCOMPARE(lista.size(), std::size_t(sub ? 5 : 3));
+        }
+
+        auto j = apoio::janela_pronta();
+        QVERIFY(j);
+        if (origem == "sozinho") {
+            const QString primeiro = QFile::decodeName(QByteArray::fromStdString(pasta + "/" + lista[0]));
+            QVERIFY(apoio::carregar(*j, primeiro));
+        } else {
+            j->abrir_navegador(pasta);
+            QPointer<dicom_open_window> navegador = j->findChild<dicom_open_window*>();
+            QVERIFY(navegador);
+            QTRY_VERIFY_WITH_TIMEOUT(navegador->lista_completa(), 60000);
+            QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+            navegador->findChild<QListWidget*>("lista_arquivos")->setCurrentRow(0);
+            navegador->confirmar();
+            QVERIFY(terminada.wait(60000));
+            // The chords belong to the window the browser hands the input back to.
+            QTRY_VERIFY(navegador.isNull());
+            j->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(j.get()));
+        }
+        QCOMPARE(paciente(*j).toStdString(), lista[0]);
+
+        for (std::size_t i = 1; i < lista.size(); ++i) {
+            QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
+            QCOMPARE(paciente(*j).toStdString(), lista[i]);
+            QCOMPARE(j->caminho_exame, pasta + "/" + lista[i]);
+        }
+        QVERIFY(pressionar(*j, Qt::Key_PageDown, false));
+        QVERIFY(pressionar(*j, Qt::Key_PageUp, true));
+        QCOMPARE(paciente(*j).toStdString(), lista[lista.size() - 2]);
+        QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
     }
 
     void acordes_data()

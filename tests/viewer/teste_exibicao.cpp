@@ -3,11 +3,18 @@
 // window dragged with the middle button and the value under the pointer.
 
 #include "apoio.h"
+#include "textos_janela.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -26,7 +33,11 @@ opcoes_fixture tomografia(std::vector<std::int64_t> amostras = {})
 struct com_exame : apoio::janela_de_teste {
     int indice(const QString& nome) const { return janela->combo_exibicao->findText(nome); }
     // As the user's pick arrives from the list.
-    void escolher(const QString& nome) { emit janela->combo_exibicao->activated(indice(nome)); }
+    void escolher(const QString& nome)
+    {
+        janela->combo_exibicao->setCurrentIndex(indice(nome));
+        emit janela->combo_exibicao->activated(indice(nome));
+    }
 };
 
 QStringList habilitadas(const QComboBox& combo)
@@ -117,6 +128,7 @@ private slots:
         QVERIFY(j.carregar(tomografia()));
         apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(164, 132));
         QVERIFY(!j->vista().janela());  // nothing in the default mode
+        QCOMPARE(j->combo_exibicao->currentIndex(), 0);
         j.escolher("Partes moles (400/40)");
         apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(164, 132));
         QCOMPARE(j->label_janela->text(), QString("J: 500  C: 90"));
@@ -125,23 +137,113 @@ private slots:
         QVERIFY(j.carregar(tomografia()));
         QVERIFY(!j->vista().janela());
         QCOMPARE(j->combo_exibicao->currentIndex(), 0);
+        QCOMPARE(j.indice("Personalizada"), -1);
+    }
+
+    // After a drag the selector names the window the user's own; a preset
+    // chosen again applies, the user's window comes back from its entry,
+    // and "Resetar Vista" returns to the default picture without it.
+    void janela_personalizada()
+    {
+        com_exame j;
+        QVERIFY(j.carregar(tomografia()));
+        const int predefinidas = j->combo_exibicao->count();
+        j.escolher("Partes moles (400/40)");
+        // One pixel right and down: 400/256 wider and higher, whole numbers shown.
+        apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(101, 101));
+        QCOMPARE(j->vista().janela()->largura, 401.5625);
+        QCOMPARE(j->label_janela->text(), QString("J: 402  C: 42"));
+        QCOMPARE(j->combo_exibicao->currentText(), QString("Personalizada"));
+        QCOMPARE(j->combo_exibicao->count(), predefinidas + 1);
+        apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(164, 100));
+        QCOMPARE(j->combo_exibicao->count(), predefinidas + 1);
+        const ::mirevo::janela_exibicao propria = *j->vista().janela();
+
+        j.escolher("Pulmão (1500/\u2212600)");
+        QCOMPARE(j->label_janela->text(), QString("J: 1500  C: -600"));
+        QCOMPARE(j->combo_exibicao->currentText(), QString("Pulmão (1500/\u2212600)"));
+        QString diferenca;
+        QVERIFY2(apoio::mostra_render_completo(*j.janela, diferenca), qPrintable(diferenca));
+
+        j.escolher("Personalizada");
+        QCOMPARE(j->vista().janela()->largura, propria.largura);
+        QCOMPARE(j->vista().janela()->centro, propria.centro);
+        QVERIFY2(apoio::mostra_render_completo(*j.janela, diferenca), qPrintable(diferenca));
+
+        j->resetar_vista();
+        QVERIFY(!j->vista().janela());
+        QCOMPARE(j->combo_exibicao->currentText(), QString("Padrão (mín–máx)"));
+        QCOMPARE(j->combo_exibicao->count(), predefinidas);
+        QVERIFY(j->label_janela->text().isEmpty());
+    }
+
+    // Whatever the figures, the side panel keeps its width: the button and
+    // the summary box stay whole in it, centred as before.
+    void numeros_longos_nao_alargam_o_painel_data()
+    {
+        QTest::addColumn<QString>("largura");
+        QTest::addColumn<QString>("centro");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("fracoes") << "486.71875" << "11.123456" << "J: 487  C: 11";
+        QTest::newRow("enormes") << "1e300" << "-1e300" << "J: fora da faixa  C: fora da faixa";
+    }
+    void numeros_longos_nao_alargam_o_painel()
+    {
+        QFETCH(QString, largura);
+        QFETCH(QString, centro);
+        QFETCH(QString, rotulo);
+        com_exame j;
+        opcoes_fixture o = tomografia();
+        o.elementos[3].second = centro.toStdString();
+        o.elementos[4].second = largura.toStdString();
+        QVERIFY(j.carregar(o));
+        // Across the panel only: a short window scrolls it lengthwise.
+        const auto caixa_no_painel = [&](QWidget* w) {
+            return std::pair(w->mapTo(j->painel_lateral, QPoint(0, 0)).x(), w->width());
+        };
+        const auto dentro = [&](std::pair<int, int> caixa) {
+            return caixa.first >= 0 && caixa.first + caixa.second <= j->painel_lateral->width();
+        };
+        const auto caixa = caixa_no_painel(j->txt_metadados);
+        j.escolher("Janela do arquivo");
+        QCOMPARE(j->label_janela->text(), rotulo);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(j->painel_lateral->width(), 320);
+        QCOMPARE(caixa_no_painel(j->txt_metadados), caixa);
+        QVERIFY(dentro(caixa));
+        QPushButton* resetar = nullptr;
+        for (auto* b : j->findChildren<QPushButton*>())
+            if (b->text() == "Resetar Vista") resetar = b;
+        QVERIFY(resetar);
+        QVERIFY(dentro(caixa_no_painel(resetar)));
+        QVERIFY(dentro(caixa_no_painel(j->label_janela)));
     }
 
     void valor_sob_o_cursor_data()
     {
         QTest::addColumn<QString>("modalidade");
+        QTest::addColumn<QString>("inclinacao");
+        QTest::addColumn<QString>("intercepto");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("tc_em_hu") << "CT" << "HU: 40";
-        QTest::newRow("outra_modalidade_armazenado") << "MR" << "Valor: 1064";
+        QTest::newRow("tc_em_hu") << "CT" << "1" << "-1024" << "HU: 40";
+        QTest::newRow("tc_arredondado") << "CT" << "1.0005" << "-1024" << "HU: 41";
+        QTest::newRow("inclinacao_enorme") << "CT" << "1e308" << "-1024" << "HU: fora da faixa";
+        QTest::newRow("intercepto_enorme") << "CT" << "1" << "1e308" << "HU: fora da faixa";
+        QTest::newRow("alem_de_2_53") << "CT" << "1e13" << "0" << "HU: fora da faixa";
+        QTest::newRow("outra_modalidade_armazenado") << "MR" << "1" << "-1024" << "Valor: 1064";
     }
     void valor_sob_o_cursor()
     {
         QFETCH(QString, modalidade);
+        QFETCH(QString, inclinacao);
+        QFETCH(QString, intercepto);
         QFETCH(QString, esperado);
         com_exame j;
         opcoes_fixture o = tomografia(std::vector<std::int64_t>(64 * 64, 1064));
         o.amostras[0] = 0;  // min-max needs two values
         o.elementos[0].second = modalidade.toStdString();
+        o.elementos[1].second = inclinacao.toStdString();
+        o.elementos[2].second = intercepto.toStdString();
         QVERIFY(j.carregar(o));
         const QPointF meio(apoio::lado_canvas / 2.0, apoio::lado_canvas / 2.0);
         apoio::mouse(*j.janela, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, meio);
@@ -151,6 +253,39 @@ private slots:
         QCOMPARE(j->label_valor->text(), esperado);
         apoio::mouse(*j.janela, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(-5, -5));
         QVERIFY(j->label_valor->text().isEmpty());
+    }
+
+    // The panel's figures: whole numbers, and "fora da faixa" where there
+    // is no number to read.
+    void textos_data()
+    {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<bool>("hu");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("janela");  // the value as a width, beside a centre of 11.5
+        const double infinito = std::numeric_limits<double>::infinity();
+        QTest::newRow("hu_arredonda") << 43.5 << true << "HU: 44" << "J: 44  C: 12";
+        QTest::newRow("hu_negativo") << -1023.6 << true << "HU: -1024" << "J: -1024  C: 12";
+        QTest::newRow("hu_quase_zero") << -0.4 << true << "HU: 0" << "J: 0  C: 12";
+        QTest::newRow("hu_ainda_exato") << 9007199254740992.0 << true << "HU: 9007199254740992"
+                                        << "J: 9007199254740992  C: 12";
+        QTest::newRow("hu_alem_do_exato") << 1e16 << true << "HU: fora da faixa" << "J: fora da faixa  C: 12";
+        QTest::newRow("hu_infinito") << -infinito << true << "HU: fora da faixa" << "J: fora da faixa  C: 12";
+        QTest::newRow("hu_nan") << std::nan("") << true << "HU: fora da faixa" << "J: fora da faixa  C: 12";
+        QTest::newRow("valor_fracao") << 0.25 << false << "Valor: 0.25" << "J: 0  C: 12";
+        QTest::newRow("valor_infinito") << infinito << false << "Valor: fora da faixa"
+                                        << "J: fora da faixa  C: 12";
+        QTest::newRow("valor_nan") << std::nan("") << false << "Valor: fora da faixa"
+                                   << "J: fora da faixa  C: 12";
+    }
+    void textos()
+    {
+        QFETCH(double, valor);
+        QFETCH(bool, hu);
+        QFETCH(QString, esperado);
+        QFETCH(QString, janela);
+        QCOMPARE(visualizador::texto_valor(valor, hu), esperado);
+        QCOMPARE(visualizador::texto_janela(valor, 11.5), janela);
     }
 };
 

@@ -7,8 +7,10 @@
 #include "slider_continuo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -407,8 +409,53 @@ private slots:
         const QStringList partes = dialogos.erros.at(0).split('|');
         QCOMPARE(partes.at(0), QString("Erro"));
         QVERIFY2(partes.at(1).startsWith("Erro: ") && partes.at(1).size() > 6, qPrintable(partes.at(1)));
+        QCOMPARE(partes.at(1).section('\n', 1), QString("Arquivo: ruim.dcm"));
         QVERIFY(apoio::retrato::de(*j) == antes);
         QCOMPARE(j->canvas->deslocamento(), deslocamento);
+    }
+
+    // The box says which file failed: its base name on one line, cut in the
+    // middle when long, so that its start and its end can still be read.
+    void erro_nomeia_o_arquivo_data()
+    {
+        QTest::addColumn<QByteArray>("nome");
+        QTest::addColumn<QString>("comeco");  // of the name as shown
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<bool>("cortado");
+        QTest::newRow("curto") << QByteArray("IM000007") << "IM000007" << "IM000007" << false;
+        QTest::newRow("longo") << "serie_" + QByteArray(200, 'x') + "_quadro_12.dcm" << "serie_xx"
+                               << "xx_quadro_12.dcm" << true;
+        QTest::newRow("quebra_de_linha") << QByteArray("a\nb.dcm") << "a\uFFFDb.dcm" << "a\uFFFDb.dcm" << false;
+        QTest::newRow("parece_html") << QByteArray("<i>italico.dcm") << "<i>italico.dcm" << "<i>italico.dcm"
+                                     << false;
+    }
+    void erro_nomeia_o_arquivo()
+    {
+        QFETCH(QByteArray, nome);
+        QFETCH(QString, comeco);
+        QFETCH(QString, fim);
+        QFETCH(bool, cortado);
+        apoio::dialogos_gravados dialogos;
+        QTemporaryDir pasta;
+        auto j = janela_pronta();
+        const std::string caminho = apoio::em_bytes(pasta.path()) + "/" + nome.toStdString();
+        QFile f(QFile::decodeName(QByteArray::fromStdString(caminho)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("isto nao e um exame");
+        f.close();
+        QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+        j->carregar_exame_direto(caminho);
+        QVERIFY(terminada.wait(60000));
+
+        QCOMPARE(dialogos.erros.size(), 1);
+        const QStringList linhas = dialogos.erros.at(0).section('|', 1).split('\n');
+        QCOMPARE(linhas.size(), 2);
+        QCOMPARE(linhas.at(0), QString("Erro: o arquivo não é um DICOM válido"));
+        QVERIFY2(linhas.at(1).startsWith("Arquivo: " + comeco) && linhas.at(1).endsWith(fim),
+                 qPrintable(linhas.at(1)));
+        QCOMPARE(linhas.at(1).contains(QChar(0x2026)), cortado);
+        const QString mostrado = linhas.at(1).mid(QString("Arquivo: ").size());
+        QVERIFY(QFontMetrics(QApplication::font("QMessageBox")).horizontalAdvance(mostrado) <= 280);
     }
 
     void caminho_vazio_nao_faz_nada()

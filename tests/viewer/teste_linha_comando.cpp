@@ -6,6 +6,7 @@
 #include "argumentos.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,7 +126,12 @@ private slots:
             QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
             QVERIFY(!j->txt_metadados->toPlainText().isEmpty());
         } else {
-            const QStringList esperados = tela == "vazia" ? QStringList{} : QStringList{"Erro|" + tela};
+            // The box names the file after the reader's sentence.
+            QStringList esperados;
+            if (tela != "vazia") {
+                const QString nome = QFileInfo(QFile::decodeName(QByteArray(argv.back().c_str()))).fileName();
+                esperados << "Erro|" + tela + "\nArquivo: " + nome;
+            }
             QCOMPARE(dialogos.erros, esperados);
             QVERIFY(!j->imagem_tk);
             QVERIFY(j->txt_metadados->toPlainText().isEmpty());

@@ -305,6 +305,7 @@ private slots:
         QVERIFY(terminado.wait(espera_leitura));
         QCOMPARE(dialogos.erros.size(), 1);
         QVERIFY2(dialogos.erros.at(0).startsWith(mensagem), qPrintable(dialogos.erros.at(0)));
+        QVERIFY2(dialogos.erros.at(0).endsWith("\nArquivo: defeito.dcm"), qPrintable(dialogos.erros.at(0)));
         QCOMPARE(quadro_exibido(*j), 1u);
         QCOMPARE(j->vista().quadro(), 1u);
         QCOMPARE(j->label_quadro->text(), QString("Quadro: 2 de %1").arg(total_quadros));

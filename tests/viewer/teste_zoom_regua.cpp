@@ -10,6 +10,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QPen>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -61,16 +62,16 @@ private slots:
         com_exame j;
         QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         QStringList vistos;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             const auto antes = j->imagem_tk;
             apoio::rodar(*j, 120);
             QVERIFY(j->imagem_tk != antes);
             QCOMPARE(j->slider_zoom->valor(), j->vista().zoom());
             vistos << j->label_zoom_pct->text();
         }
-        QCOMPARE(vistos, QStringList({"Zoom: 120%", "Zoom: 140%", "Zoom: 160%", "Zoom: 179%",
-                                      "Zoom: 199%"}));
-        QCOMPARE(j->vista().zoom(), 1.0 + 0.2 + 0.2 + 0.2 + 0.2 + 0.2);
+        QCOMPARE(vistos, QStringList({"Zoom: 120%", "Zoom: 140%", "Zoom: 160%", "Zoom: 180%",
+                                      "Zoom: 200%", "Zoom: 220%"}));
+        QCOMPARE(j->vista().zoom(), 2.2);
     }
 
     void limites_da_roda_data()
@@ -122,7 +123,7 @@ private slots:
         QCOMPARE(j->vista().zoom(), 4.5);
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 450%"));
         j->zoom_pelo_slider(2.345);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 234%"));
+        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 235%"));
         QCOMPARE(apoio::quantidade_itens(*j), 0);
 
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200))));
@@ -140,11 +141,11 @@ private slots:
         // At zoom 1 the image lies 10 inside each edge and may move that far.
         QTest::newRow("zoom1_direita") << 0 << QPoint(50, 0) << QPoint(10, 0);
         QTest::newRow("zoom1_esquerda_acima") << 0 << QPoint(-50, -50) << QPoint(-10, -10);
-        // Zoomed, the drawn image is 799 wide from x = -189.
+        // At 200%, the drawn image is 800 wide from x = -190.
         QTest::newRow("zoom2_direita") << 5 << QPoint(50, 0) << QPoint(50, 0);
         QTest::newRow("zoom2_abaixo") << 5 << QPoint(0, 50) << QPoint(0, 50);
         QTest::newRow("zoom2_diagonal") << 5 << QPoint(-37, 23) << QPoint(-37, 23);
-        QTest::newRow("zoom2_ate_a_borda") << 5 << QPoint(300, 0) << QPoint(189, 0);
+        QTest::newRow("zoom2_ate_a_borda") << 5 << QPoint(300, 0) << QPoint(190, 0);
     }
     void arrasto()
     {
@@ -172,6 +173,41 @@ private slots:
         j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(j->canvas->deslocamento(), deslocamento);
         QCOMPARE(canto_imagem(*j), canto);
+    }
+
+    // "Resetar Vista" and Ctrl+0 after a zoom and a pan: back to 100% and
+    // centred, as a load leaves it.
+    void resetar_centraliza_data()
+    {
+        QTest::addColumn<bool>("pelo_teclado");
+        QTest::newRow("botao") << false;
+        QTest::newRow("ctrl_0") << true;
+    }
+    void resetar_centraliza()
+    {
+        QFETCH(bool, pelo_teclado);
+        com_exame j;
+        QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
+        const QPointF centrado = canto_imagem(*j);
+        QCOMPARE(centrado, QPointF(10, 10));
+        for (int i = 0; i < 3; ++i)
+            apoio::rodar(*j, 120);
+        apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(160, 130));
+        QVERIFY(!j->canvas->deslocamento().isNull());
+        if (pelo_teclado) {
+            QTest::keyClick(j.janela.get(), Qt::Key_0, Qt::ControlModifier);
+        } else {
+            QPushButton* botao = nullptr;
+            for (auto* b : j->findChildren<QPushButton*>())
+                if (b->text() == "Resetar Vista") botao = b;
+            QVERIFY(botao);
+            botao->click();
+        }
+        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+        QCOMPARE(j->canvas->deslocamento(), QPoint(0, 0));
+        QCOMPARE(canto_imagem(*j), centrado);
+        QString diferenca;
+        QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
     }
 
     void regua_data()
