@@ -1,6 +1,7 @@
 #include "busca_exames.h"
 
 #include "listagem_pasta.h"
+#include "referencias_cd.h"
 
 #include <exception>
 
@@ -57,9 +58,10 @@ bool busca_exames::listar_dicomdir()
         return false;
     }
     bool algum = false;
+    mirevo::referencias_cd referencias(pasta_);
     for (const std::string& id : ids) {
         if (parar_.cancelado()) return true;
-        if (const auto relativo = mirevo::caminho_referenciado(pasta_, id)) {
+        if (const auto relativo = referencias.caminho(id)) {
             reportar(QByteArray::fromStdString(*relativo));
             algum = true;
         }

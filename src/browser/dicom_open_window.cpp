@@ -12,6 +12,7 @@
 #include "textos_exame.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QImage>
@@ -56,6 +57,8 @@ dicom_open_window { background: #242424; }
 )";
 
 constexpr int papel_nome = Qt::UserRole;
+
+const QString texto_sem_exames = QStringLiteral("Nenhum arquivo .dcm nesta pasta");
 
 std::string_view nome_base(std::string_view caminho)
 {
@@ -167,7 +170,7 @@ void dicom_open_window::montar_layout()
     });
     connect(lista_arquivos, &QListWidget::itemDoubleClicked, this, [this] { protegido([this] { confirmar(); }); });
 
-    label_vazia = new QLabel(QStringLiteral("Nenhum arquivo .dcm nesta pasta"), lista_frame);
+    label_vazia = new QLabel(texto_sem_exames, lista_frame);
     label_vazia->setObjectName(QStringLiteral("label_vazia"));
     label_vazia->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label_vazia->setWordWrap(true);
@@ -197,6 +200,7 @@ void dicom_open_window::montar_layout()
     // However long a value, the label takes the column's width and no more:
     // the dialog's size never follows what a file holds.
     info_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    info_preview->installEventFilter(this);
     coluna_preview->addWidget(info_preview);
     coluna_preview->addStretch(1);
 
@@ -230,9 +234,13 @@ void dicom_open_window::carregar_lista()
     }
     // An exam CD or another system's folder: its images are looked for in
     // the background and join the list as they are found.
+    // Until the first is found the list says it is searching: a CD whose
+    // DICOMDIR names many absent files may take a while to find none.
+    mostrar_aviso(QStringLiteral("Procurando…"));
     busca = std::make_unique<busca_exames>(pasta, leitor);
     connect(busca.get(), &busca_exames::encontrados, this, [this](const QList<QByteArray>& relativos) {
         for (const QByteArray& relativo : relativos) adicionar_entrada(relativo.toStdString());
+        if (lista_arquivos->count() > 0) mostrar_aviso({});
     });
     connect(busca.get(), &busca_exames::terminada, this, &dicom_open_window::concluir_lista);
     busca->iniciar();
@@ -245,17 +253,49 @@ void dicom_open_window::adicionar_entrada(const std::string& nome)
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void dicom_open_window::mostrar_aviso(const QString& aviso)
+{
+    if (!aviso.isEmpty()) label_vazia->setText(aviso);
+    label_vazia->setVisible(!aviso.isEmpty());
+    lista_arquivos->setVisible(aviso.isEmpty());
+}
+
 void dicom_open_window::concluir_lista()
 {
-    const bool vazia = lista_arquivos->count() == 0;
-    label_vazia->setVisible(vazia);
-    lista_arquivos->setVisible(!vazia);
+    mostrar_aviso(lista_arquivos->count() == 0 ? texto_sem_exames : QString());
     lista_completa_ = true;
     emit lista_concluida();
 }
 
+void dicom_open_window::mostrar_linhas(const QString& linhas)
+{
+    linhas_preview = linhas;
+    cortar_linhas();
+}
+
+void dicom_open_window::cortar_linhas()
+{
+    const int largura = info_preview->contentsRect().width();
+    // Not laid out yet: its first resize cuts them.
+    if (largura <= 0) {
+        info_preview->setText(linhas_preview);
+        return;
+    }
+    const QFontMetrics medida = info_preview->fontMetrics();
+    QStringList linhas = linhas_preview.split(QLatin1Char('\n'));
+    bool cortada = false;
+    for (QString& linha : linhas) {
+        QString curta = medida.elidedText(linha, Qt::ElideRight, largura);
+        cortada = cortada || curta != linha;
+        linha = std::move(curta);
+    }
+    info_preview->setText(linhas.join(QLatin1Char('\n')));
+    info_preview->setToolTip(cortada ? linhas_preview : QString());
+}
+
 bool dicom_open_window::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == info_preview && evento->type() == QEvent::Resize) cortar_linhas();
     // With nothing selected yet, the first key that moves selects an end of
     // the list instead of stepping past the entry the focus rests on.
     if (objeto == lista_arquivos && evento->type() == QEvent::KeyPress
@@ -305,7 +345,7 @@ void dicom_open_window::mostrar_preview(const std::string& nome_arq)
     preview_frame->setCursor(Qt::BusyCursor);
     const auto falhar = [this](const std::exception_ptr&) {
         img_preview->setText(QStringLiteral("Erro no Preview"));
-        info_preview->setText(QString::fromStdString(mirevo::texto_info_preview_vazio()));
+        mostrar_linhas(QString::fromStdString(mirevo::texto_info_preview_vazio()));
         terminar_preview();
     };
     try {
@@ -316,7 +356,7 @@ void dicom_open_window::mostrar_preview(const std::string& nome_arq)
             },
             [this](preview_pronto&& pronto) {
                 img_preview->setPixmap(QPixmap::fromImage(pronto.miniatura));
-                info_preview->setText(pronto.linhas);
+                mostrar_linhas(pronto.linhas);
                 terminar_preview();
             },
             falhar);

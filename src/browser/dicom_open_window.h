@@ -65,9 +65,16 @@ protected:
 private:
     void montar_layout();
     void terminar_preview();
+    // The patient lines, each cut with "…" to the label's width (again at
+    // every resize), the whole of them in its tooltip when any was cut.
+    void mostrar_linhas(const QString& linhas);
+    void cortar_linhas();
     // `nome` is relative to the folder, as the file system's bytes.
     void adicionar_entrada(const std::string& nome);
     void concluir_lista();
+    // `aviso` in the list's place ("Procurando…", or that nothing was
+    // found); an empty one shows the list again.
+    void mostrar_aviso(const QString& aviso);
 
     // One client for every preview: it keeps a reader started ahead of need.
     std::shared_ptr<const mirevo::cliente_leitor> leitor;
@@ -80,10 +87,11 @@ private:
     // A list view rather than one button widget per entry: a folder of ten
     // thousand exams must still open at once.
     QListWidget* lista_arquivos = nullptr;
-    QLabel* label_vazia = nullptr;  // in the list's place when nothing was found
+    QLabel* label_vazia = nullptr;  // in the list's place while it has nothing to show
     QFrame* preview_frame = nullptr;
     QLabel* img_preview = nullptr;
     QLabel* info_preview = nullptr;
+    QString linhas_preview;  // as made, before cutting
     QPushButton* btn_confirmar = nullptr;
     // Last, so that they are destroyed first: their threads end before
     // anything they report to goes away.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 
 #include <memory>
 #include <string_view>
@@ -95,17 +94,6 @@ std::optional<std::string> entrada_sem_caixa(int dir_fd, std::string_view nome)
     return std::nullopt;
 }
 
-// `caminho` with every link resolved lies inside `pasta`.
-bool dentro_da_pasta(const std::string& pasta, const std::string& caminho)
-{
-    const std::unique_ptr<char, void (*)(void*)> raiz(::realpath(pasta.c_str(), nullptr), std::free);
-    const std::unique_ptr<char, void (*)(void*)> alvo(::realpath(caminho.c_str(), nullptr), std::free);
-    if (!raiz || !alvo) return false;
-    std::string prefixo = raiz.get();
-    if (!prefixo.ends_with('/')) prefixo += '/';
-    return std::string_view(alvo.get()).starts_with(prefixo);
-}
-
 bool comeca_como_dicom(int dir_fd, const char* nome)
 {
     const int fd = ::openat(dir_fd, nome, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -170,41 +158,6 @@ std::optional<std::string> achar_dicomdir(const std::string& pasta)
     ::close(fd);
     if (!arquivo) return std::nullopt;
     return *nome;
-}
-
-std::optional<std::string> caminho_referenciado(const std::string& pasta, std::string_view id)
-{
-    if (id.empty() || id.front() == '\\' || id.find('\0') != std::string_view::npos) return std::nullopt;
-    int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string relativo;
-    bool valido = true;
-    while (valido) {
-        const auto barra = id.find('\\');
-        const std::string_view componente = id.substr(0, barra);
-        const bool ultimo = barra == std::string_view::npos;
-        if (componente.empty() || ponto_ou_pontos(componente) || componente.find('/') != std::string_view::npos) {
-            valido = false;
-            break;
-        }
-        const auto nome = entrada_sem_caixa(fd, componente);
-        if (!nome) {
-            valido = false;
-            break;
-        }
-        relativo += *nome;
-        if (ultimo) break;
-        relativo += '/';
-        const int sub = ::openat(fd, nome->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = sub;
-        if (fd < 0) return std::nullopt;
-        id.remove_prefix(barra + 1);
-    }
-    ::close(fd);
-    if (!valido) return std::nullopt;
-    if (!dentro_da_pasta(pasta, juntar_caminho(pasta, relativo))) return std::nullopt;
-    return relativo;
 }
 
 void buscar_dicom(const std::string& pasta, const std::function<void(std::string)>& achado,

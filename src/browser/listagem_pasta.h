@@ -30,14 +30,6 @@ std::vector<std::string> listar_exames(const std::string& pasta);
 // none when it has none.
 std::optional<std::string> achar_dicomdir(const std::string& pasta);
 
-// A DICOMDIR's Referenced File ID (components joined by a backslash) as the
-// path of an existing entry inside `pasta`. Each component is matched
-// exactly or, failing that, in any letter case (a CD copied to disk often
-// comes back in lower case). None for an empty component, "." or "..", a
-// "/" inside one, an absolute path, a missing entry, or an entry that a link
-// resolves to outside the folder.
-std::optional<std::string> caminho_referenciado(const std::string& pasta, std::string_view id);
-
 // Regular files in `pasta` and its sub-folders down to `niveis` levels whose
 // bytes 128 to 131 are "DICM", found by reading those 132 bytes only, in
 // directory order, each handed to `achado` as soon as it is found. No link

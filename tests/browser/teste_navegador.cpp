@@ -4,6 +4,8 @@
 #include "fixtures_cd.h"
 #include "fixtures_dicom.h"
 #include "listagem_pasta.h"
+#include "observador_pasta.h"
+#include "referencias_cd.h"
 #include "retencao.h"
 #include "sonda_latencia.h"
 
@@ -826,6 +828,32 @@ private slots:
         }
     }
 
+    // A patient line longer than the label ends in "…" at its edge, cut
+    // again to the new width when the dialog is resized; the tooltip keeps
+    // the whole value.
+    void linha_longa_cortada()
+    {
+        const std::string pasta = nova_pasta("linha_longa");
+        const QString nome = QString(200, 'N') + "FIM";
+        mirevo::testes::escrever_dicom(pasta + "/longo.dcm", paciente(nome.toStdString()));
+        abrir(pasta);
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        QVERIFY(preview_e_esperar("longo.dcm"));
+        auto* info = parte<QLabel>("info_preview");
+        QString anterior;
+        for (const QSize tamanho : {QSize(800, 500), QSize(1100, 500)}) {
+            janela->resize(tamanho);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QString linha = linha_do_nome();
+            QVERIFY2(linha.startsWith("Nome: NNN") && linha.endsWith(QChar(0x2026)), qPrintable(linha));
+            QVERIFY(info->fontMetrics().horizontalAdvance(linha) <= info->contentsRect().width());
+            QVERIFY(linha.size() > anterior.size());
+            anterior = linha;
+            QCOMPARE(info->text().section('\n', 2), QStringLiteral("Sexo: \n\nNascimento: "));
+            QVERIFY(info->toolTip().contains(nome));
+        }
+    }
+
     // An exam CD copied to disk lists the images its DICOMDIR names, in the
     // directory's order and by relative path, even when the copy turned
     // every name to lower case; they preview and open like any entry.
@@ -861,7 +889,39 @@ private slots:
         QCOMPARE(QString::fromStdString(chamadas.at(0)), QString::fromStdString(pasta) + "/" + esperadas.at(2));
     }
 
-    // A Referenced File ID becomes a path inside the folder, or nothing.
+    // While the search has found nothing yet, the list says it is searching;
+    // a CD whose DICOMDIR names only absent images ends with the no-exam line.
+    void cd_procurando_data()
+    {
+        QTest::addColumn<bool>("retido");
+        QTest::newRow("durante") << true;
+        QTest::newRow("ausentes") << false;
+    }
+    void cd_procurando()
+    {
+        QFETCH(bool, retido);
+        apoio_leitura::leitor_retido leitor;
+        QVERIFY(leitor.valido());
+        const std::string pasta = nova_pasta("procurando");
+        mirevo::testes::escrever_cd(pasta, {"DICOM/IM1", "DICOM/IM2"}, {paciente("A"), paciente("B")});
+        fs::remove_all(pasta + "/DICOM");
+        leitor.reter(retido);
+        abrir(pasta, leitor.executavel());
+        auto* aviso = parte<QLabel>("label_vazia");
+        if (retido) {
+            QTRY_COMPARE_WITH_TIMEOUT(leitor.retidos().size(), 1, espera_leitura);
+            QCOMPARE(aviso->text(), QStringLiteral("Procurando…"));
+            QVERIFY(!janela->lista_completa());
+        } else {
+            // The search for DICOM files that follows finds the DICOMDIR alone.
+            QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        }
+        QCOMPARE(aviso->isVisible(), retido);
+        QCOMPARE(parte<QListWidget>("lista_arquivos")->isVisible(), !retido);
+    }
+
+    // A Referenced File ID becomes the path of a regular file inside the
+    // folder, or nothing: a link is refused even when it stays inside.
     void referencia_dicomdir_data()
     {
         QTest::addColumn<QByteArray>("id");
@@ -869,7 +929,10 @@ private slots:
         QTest::newRow("simples") << QByteArray("DICOM\\IM1") << "DICOM/IM1";
         QTest::newRow("outra_caixa") << QByteArray("dicom\\im1") << "DICOM/IM1";
         QTest::newRow("um_nivel") << QByteArray("RAIZ") << "RAIZ";
-        QTest::newRow("link_dentro") << QByteArray("DICOM\\ATALHO") << "DICOM/ATALHO";
+        QTest::newRow("link_dentro") << QByteArray("DICOM\\ATALHO") << "";
+        QTest::newRow("link_pasta_dentro") << QByteArray("ATALHO_DICOM\\IM1") << "";
+        QTest::newRow("link_arquivo_fora") << QByteArray("IM9") << "";
+        QTest::newRow("pasta_como_arquivo") << QByteArray("DICOM") << "";
         QTest::newRow("sobe") << QByteArray("..\\fora\\IM9") << "";
         QTest::newRow("sobe_no_meio") << QByteArray("DICOM\\..\\..\\fora\\IM9") << "";
         QTest::newRow("ponto") << QByteArray(".\\RAIZ") << "";
@@ -894,8 +957,54 @@ private slots:
         criar_arquivo(raiz + "/fora/IM9");
         fs::create_symlink("IM1", pasta + "/DICOM/ATALHO");
         fs::create_directory_symlink(raiz + "/fora", pasta + "/SAIDA");
-        const auto obtido = mirevo::caminho_referenciado(pasta, id.toStdString());
+        fs::create_directory_symlink("DICOM", pasta + "/ATALHO_DICOM");
+        fs::create_symlink(raiz + "/fora/IM9", pasta + "/IM9");
+        const auto obtido = mirevo::referencias_cd(pasta).caminho(id.toStdString());
         QCOMPARE(QString::fromStdString(obtido.value_or(std::string())), relativo);
+    }
+
+    // However many records name a folder, it is opened and listed once per
+    // listing, in any letter case.
+    void pasta_indexada_uma_vez_data()
+    {
+        QTest::addColumn<bool>("minusculas");
+        QTest::newRow("mesma_caixa") << false;
+        QTest::newRow("outra_caixa") << true;
+    }
+    void pasta_indexada_uma_vez()
+    {
+        QFETCH(bool, minusculas);
+        const std::string pasta = nova_pasta("indice");
+        fs::create_directories(pasta + "/dicom/st0");
+        for (int i = 0; i < 50; ++i) criar_arquivo(pasta + "/dicom/st0/im" + std::to_string(i));
+        apoio_leitura::observador_pasta observador(pasta + "/dicom/st0");
+        QVERIFY(observador.valido());
+        mirevo::referencias_cd referencias(pasta);
+        for (int i = 0; i < 50; ++i) {
+            const std::string id = minusculas ? "DICOM\\ST0\\IM" : "dicom\\st0\\im";
+            QCOMPARE(QString::fromStdString(referencias.caminho(id + std::to_string(i)).value_or("")),
+                     QString::fromStdString("dicom/st0/im" + std::to_string(i)));
+        }
+        QCOMPARE(observador.aberturas(), 1);
+    }
+
+    // A record through a link to a folder outside is refused without that
+    // folder ever being opened or listed.
+    void link_para_fora_nao_e_lido()
+    {
+        const std::string raiz = nova_pasta("link_fora");
+        const std::string pasta = raiz + "/cd";
+        fs::create_directories(pasta);
+        fs::create_directories(raiz + "/fora");
+        criar_arquivo(raiz + "/fora/passwd");
+        fs::create_directory_symlink(raiz + "/fora", pasta + "/LDIR");
+        apoio_leitura::observador_pasta observador(raiz + "/fora");
+        QVERIFY(observador.valido());
+        mirevo::referencias_cd referencias(pasta);
+        for (const char* id : {"LDIR\\passwd", "ldir\\PASSWD", "LDIR"})
+            QVERIFY(!referencias.caminho(id).has_value());
+        QCOMPARE(observador.aberturas(), 0);
+        QCOMPARE(observador.leituras(), 0);
     }
 
     // Without ".dcm" names or a usable DICOMDIR, the files that start like
