@@ -104,7 +104,9 @@ std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds)
 
     const std::vector<double> centros = ds.numeros("WindowCenter"), larguras = ds.numeros("WindowWidth");
     const std::vector<std::string> explicacoes = valores_texto(ds, "WindowCenterWidthExplanation");
-    const std::size_t janelas = std::min(centros.size(), larguras.size());
+    // A file may list thousands of windows; nobody picks among more than a
+    // few dozen, and each costs the selector an entry.
+    const std::size_t janelas = std::min({centros.size(), larguras.size(), maximo_janelas_arquivo});
     for (std::size_t i = 0; i < janelas; ++i) {
         std::string nome = "Janela do arquivo";
         if (janelas > 1 && i < explicacoes.size() && !explicacoes[i].empty()) nome += ": " + explicacoes[i];

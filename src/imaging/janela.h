@@ -7,6 +7,7 @@
 
 #include "exame.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,11 +58,12 @@ struct opcao_exibicao {
     bool habilitada = true;
 };
 
-// The default first, then the file's windows (each named by its
+// The default first, then the file's windows (the first maximo_janelas_arquivo) (each named by its
 // explanation when there are several) and its VOI LUT, then the CT
 // presets. An entry the file cannot use is listed disabled: the file's
 // window without Window Center/Width or a VOI LUT, the presets unless the
 // file is a CT with a known rescale.
 std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds);
+inline constexpr std::size_t maximo_janelas_arquivo = 32;
 
 } // namespace mirevo

@@ -207,6 +207,10 @@ void mirevo::construir_painel()
 
     txt_metadados = new QPlainTextEdit;
     txt_metadados->setFixedSize(300, 350);
+    // One row per element: a long value scrolls sideways rather than
+    // wrapping into rows that look like elements of their own.
+    txt_metadados->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txt_metadados->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     empilhar(coluna, txt_metadados, 10, 10);
     coluna->addStretch(1);
 

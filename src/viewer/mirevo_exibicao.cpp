@@ -4,8 +4,10 @@
 
 #include "mirevo.h"
 
+#include "textos_exame.h"
 #include "textos_janela.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +22,11 @@ namespace visualizador {
 namespace {
 
 const QString nome_personalizada = QStringLiteral("Personalizada");
+
+// An entry names a file's window by its explanation, which the file may
+// fill with anything: it is shown as one line of a combo box's length.
+constexpr std::size_t limite_nome_opcao = 64;
+constexpr int largura_maxima_lista = 400;
 
 // Whatever a file's figures, the panel keeps its fixed width: the label is
 // cut instead of widening it.
@@ -39,6 +46,10 @@ void mirevo::construir_seletor_exibicao(QVBoxLayout* coluna)
     auto* titulo = new QLabel(QStringLiteral("&Exibição"));
     combo_exibicao = new QComboBox;
     combo_exibicao->setFixedWidth(190);
+    // However long a file's window explanations, the open list stays
+    // readable beside the panel instead of stretching across the screen.
+    combo_exibicao->view()->parentWidget()->setMaximumWidth(largura_maxima_lista);
+    combo_exibicao->view()->setTextElideMode(Qt::ElideRight);
     combo_exibicao->setAccessibleName(QStringLiteral("Exibição"));
     titulo->setBuddy(combo_exibicao);
     label_janela = label_do_painel();
@@ -64,7 +75,7 @@ void mirevo::preencher_exibicao()
     janela_personalizada_.reset();
     auto* modelo = static_cast<QStandardItemModel*>(combo_exibicao->model());
     for (const auto& opcao : opcoes_exibicao_) {
-        combo_exibicao->addItem(QString::fromStdString(opcao.nome));
+        combo_exibicao->addItem(QString::fromStdString(::mirevo::valor_exibivel(opcao.nome, limite_nome_opcao)));
         modelo->item(combo_exibicao->count() - 1)->setEnabled(opcao.habilitada);
     }
     combo_exibicao->setEnabled(!opcoes_exibicao_.empty());

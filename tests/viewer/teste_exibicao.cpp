@@ -5,6 +5,7 @@
 #include "apoio.h"
 #include "textos_janela.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -253,6 +254,54 @@ private slots:
         QCOMPARE(j->label_valor->text(), esperado);
         apoio::mouse(*j.janela, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(-5, -5));
         QVERIFY(j->label_valor->text().isEmpty());
+    }
+
+    // A file's window explanations reach the selector as one short line
+    // each, and the open list keeps a sane width whatever they hold.
+    void explicacoes_hostis_data()
+    {
+        QTest::addColumn<QString>("explicacao");
+        QTest::addColumn<QString>("esperada");
+        const QString prefixo = QStringLiteral("Janela do arquivo: ");
+        QTest::newRow("bidirecional") << "ABC\u202EDEF\u202C" << prefixo + "ABC DEF ";
+        QTest::newRow("escape") << "A\x1b[31mB" << prefixo + "A [31mB";
+        QTest::newRow("enorme") << QString(60000, 'X') << prefixo + QString(64 - prefixo.size(), 'X') + QChar(0x2026);
+    }
+    void explicacoes_hostis()
+    {
+        QFETCH(QString, explicacao);
+        QFETCH(QString, esperada);
+        com_exame j;
+        opcoes_fixture o = tomografia();
+        o.elementos[3].second = "40\\-600";
+        o.elementos[4].second = "400\\1500";
+        o.elementos.emplace_back("SpecificCharacterSet", "ISO_IR 192");
+        o.elementos.emplace_back("WindowCenterWidthExplanation", (explicacao + "\\PULMAO").toStdString());
+        QVERIFY(j.carregar(o));
+        QCOMPARE(j->combo_exibicao->itemText(1), esperada);
+        QCOMPARE(j->combo_exibicao->itemText(2), QStringLiteral("Janela do arquivo: PULMAO"));
+        j->combo_exibicao->showPopup();
+        QWidget* lista = j->combo_exibicao->view()->window();
+        QVERIFY(lista->isVisible());
+        QVERIFY2(lista->width() <= 400, qPrintable(QString::number(lista->width())));
+        j->combo_exibicao->hidePopup();
+    }
+
+    // Of a file's many windows only the first few dozen are offered.
+    void muitas_janelas()
+    {
+        com_exame j;
+        opcoes_fixture o = tomografia();
+        QStringList centros, larguras;
+        for (int i = 0; i < 5000; ++i) {
+            centros << QString::number(i);
+            larguras << QString::number(100 + i);
+        }
+        o.elementos[3].second = centros.join('\\').toStdString();
+        o.elementos[4].second = larguras.join('\\').toStdString();
+        QVERIFY(j.carregar(o));
+        QCOMPARE(j->combo_exibicao->count(), 1 + 32 + 5);
+        QCOMPARE(j->combo_exibicao->itemText(32), QStringLiteral("Janela do arquivo 32"));
     }
 
     // The panel's figures: whole numbers, and "fora da faixa" where there

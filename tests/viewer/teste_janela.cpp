@@ -17,8 +17,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 #include <optional>
@@ -335,6 +339,26 @@ private slots:
         QVERIFY(resumo.contains(QString("Resolução: %1 x %2\n").arg(linhas).arg(colunas)));
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
+    }
+
+    // The summary never wraps: each of its rows is one line on screen, and a
+    // long value scrolls sideways instead.
+    void resumo_sem_quebra()
+    {
+        apoio::dialogos_gravados dialogos;
+        QTemporaryDir pasta;
+        auto opcoes = apoio::cinza(16, 16);
+        QString descricao;
+        for (int i = 0; i < 40; ++i) descricao += "PALAVRA ";
+        opcoes.elementos = {{"StudyDescription", descricao.toStdString()}, {"PatientName", "CURTO"}};
+        auto j = janela_pronta();
+        QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "exame.dcm", opcoes)));
+        QVERIFY(j->txt_metadados->toPlainText().contains("PALAVRA PALAVRA"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QTextDocument* documento = j->txt_metadados->document();
+        for (QTextBlock bloco = documento->begin(); bloco.isValid(); bloco = bloco.next())
+            QVERIFY2(bloco.layout()->lineCount() <= 1, qPrintable(bloco.text()));
+        QVERIFY(j->txt_metadados->horizontalScrollBar()->maximum() > 0);
     }
 
     // A zoomed image spans many tiles; after a pan and a sharpened, brighter
