@@ -1,21 +1,26 @@
 """What pydicom 2.3 makes of a file, in the terms the viewer shows it: the
 samples of a frame after the colour conversions our reader makes, and the
 text of the summary box. Samples come from pydicom's numpy handler for
-native data, GDCM for compressed data and pydicom's own RLE decoder, none of
-which shares code with DCMTK."""
+native data, GDCM for compressed data and pydicom's own RLE decoder: another
+parse of the file and, but for JPEG 2000 (OpenJPEG on both sides), other
+decoders than DCMTK's."""
 
+import itertools
 import warnings
 
 import gdcm
-import numpy
 import pydicom
 from pydicom import config
 from pydicom.encaps import generate_pixel_data_frame
+from pydicom.multival import MultiValue
 from pydicom.pixel_data_handlers import gdcm_handler, numpy_handler, rle_handler
 from pydicom.pixel_data_handlers.util import apply_color_lut, convert_color_space
 
 config.pixel_data_handlers = [numpy_handler, gdcm_handler, rle_handler]
-# GDCM and OpenJPEG report on stderr what the comparison reports anyway.
+# What pydicom, GDCM and OpenJPEG say of odd files on stderr, the comparison
+# reports anyway. One filter for every thread: catch_warnings is not safe
+# across threads.
+warnings.simplefilter("ignore")
 gdcm.Trace.WarningOff()
 gdcm.Trace.ErrorOff()
 
@@ -62,12 +67,10 @@ CONTROLES = ({chr(c) for c in range(0x20)} | {chr(c) for c in range(0x7F, 0xA0)}
 def ler(caminho):
     """The data set, as tolerant a read as pydicom offers; None when it
     cannot read the file at all."""
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        try:
-            return pydicom.dcmread(caminho, force=True)
-        except Exception:
-            return None
+    try:
+        return pydicom.dcmread(caminho, force=True)
+    except Exception:
+        return None
 
 
 def tem_imagem(ds):
@@ -120,14 +123,12 @@ def _decodificado_em_ybr(ds, quadro):
     declarado = pi in ("YBR_FULL", "YBR_FULL_422")
     sintaxe = ds.file_meta.TransferSyntaxUID
     if sintaxe in SINTAXES_J2K:
-        # The decoder itself undoes the JPEG 2000 colour transforms.
+        # The decoder itself undoes the colour transforms (YBR_ICT, YBR_RCT).
         return declarado
     if sintaxe in SINTAXES_JPEG:
         # GDCM leaves a JPEG stream's components as they are coded.
-        fluxo = generate_pixel_data_frame(ds.PixelData, quadros(ds))
-        for _ in range(quadro):
-            codigo = next(fluxo)
-        dito = _jpeg_diz_ycbcr(codigo)
+        fluxos = generate_pixel_data_frame(ds.PixelData, quadros(ds))
+        dito = _jpeg_diz_ycbcr(next(itertools.islice(fluxos, quadro - 1, None)))
         return declarado if dito is None else dito
     if pi.startswith("YBR_PARTIAL"):
         raise ValueError("pydicom não converte " + pi + " para RGB")
@@ -137,9 +138,7 @@ def _decodificado_em_ybr(ds, quadro):
 def amostras(ds, quadro):
     """Frame `quadro` (1-based) as our reader should give it: rows x columns,
     or rows x columns x 3 in RGB."""
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        todos = ds.pixel_array
+    todos = ds.pixel_array
     arranjo = todos[quadro - 1] if quadros(ds) > 1 else todos
     if ds.PhotometricInterpretation == "PALETTE COLOR":
         return apply_color_lut(arranjo, ds)
@@ -163,7 +162,7 @@ def _valor(ds, palavra):
     if palavra not in ds:
         return "N/A"
     valor = ds[palavra].value
-    if isinstance(valor, pydicom.multival.MultiValue):
+    if isinstance(valor, MultiValue):
         return _exibivel("\\".join(_texto(v) for v in valor))
     return _exibivel(_texto(valor))
 

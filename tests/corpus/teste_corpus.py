@@ -34,7 +34,6 @@ class expectativa:
             raise ValueError("um erro pede o texto e o motivo")
         if esperado == "imagem" and detalhe:
             raise ValueError("uma imagem sem perdas não tem tolerância")
-        self.esperado = esperado
         self.erro = detalhe if esperado == "erro" else None
         self.tolerancia = int(detalhe) if esperado == "perdas" else 0
         self.motivo = motivo
@@ -190,10 +189,11 @@ def main():
                 falhas[arquivo] = resultado
 
     for arquivo in sorted(falhas):
-        print(arquivo)
+        motivo = tabela[arquivo].motivo if arquivo in tabela else ""
+        print(arquivo + (f" ({motivo})" if motivo else ""))
         for f in falhas[arquivo]:
             print("    " + f)
-    print(f"{len(arquivos)} arquivos em {dados}: {len(arquivos) - len(falhas)} como esperado, {len(falhas)} não")
+    print(f"{len(arquivos)} arquivos em {dados}, {len(tabela)} linhas na tabela; {len(falhas)} fora do esperado")
     return 1 if falhas else 0
 
 
