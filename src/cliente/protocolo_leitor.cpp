@@ -21,7 +21,7 @@ constexpr char magica_pedido[8] = {'M', 'I', 'R', 'V', 'P', 'E', 'D', '2'};
 constexpr std::uint8_t estado_exame = 0;
 constexpr std::uint8_t estado_erro = 1;
 constexpr std::uint8_t estado_arquivos = 2;
-constexpr std::size_t max_palavra_chave = 64;
+constexpr std::size_t max_palavra_chave = 128;
 constexpr std::uint32_t max_canais = 3;
 
 std::string chave_arquivo(std::size_t i) { return "Arquivo" + std::to_string(i); }
@@ -122,9 +122,7 @@ public:
             const auto n_chave = numero<std::uint16_t>();
             if (n_chave == 0 || n_chave > max_palavra_chave) falhar("palavra-chave inválida");
             std::string chave = texto(n_chave);
-            for (char c : chave)
-                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-                    falhar("palavra-chave inválida");
+            if (!palavra_chave_valida(chave)) falhar("palavra-chave inválida");
             saida.exame.ds.definir(std::move(chave), valor(texto_total));
         }
 
@@ -205,6 +203,14 @@ private:
 
 } // namespace
 
+bool palavra_chave_valida(std::string_view chave)
+{
+    if (chave.empty() || chave.size() > max_palavra_chave) return false;
+    return std::all_of(chave.begin(), chave.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
 void escrever_exame(int fd, const exame_lido& exame, int fd_pixels)
 {
     escritor e(fd);
@@ -212,7 +218,7 @@ void escrever_exame(int fd, const exame_lido& exame, int fd_pixels)
     e.numero(estado_exame);
     e.numero(tamanho_u32(exame.ds.elementos().size()));
     for (const auto& [chave, valor] : exame.ds.elementos()) {
-        if (chave.size() > max_palavra_chave) throw std::length_error("palavra-chave longa demais");
+        if (!palavra_chave_valida(chave)) throw std::invalid_argument("palavra-chave inválida");
         e.numero(static_cast<std::uint16_t>(chave.size()));
         e.bytes(chave.data(), chave.size());
         e.numero(tamanho_u32(valor.size()));

@@ -15,7 +15,7 @@
 //   u8  estado                      0 = exam follows, 1 = error text follows
 //   error:  u32 n, n bytes          UTF-8 message
 //   exam:   u32 elementos           then per element:
-//             u16 n, n bytes        keyword (ASCII letters and digits)
+//             u16 n, n bytes        keyword (see palavra_chave_valida)
 //             u32 n, n bytes        UTF-8 value
 //           u32 linhas, colunas, canais
 //           u32 quadros, quadro     frames in the file; the one sent (< quadros)
@@ -85,6 +85,11 @@ struct pedido_leitura {
     std::string caminho;
     std::uint32_t quantos = 1;
 };
+
+// A key of the answer's data set: a dictionary keyword as DCMTK spells it.
+// Retired elements carry an underscore ("RETIRED_OtherPatientIDs") and the
+// longest keywords run past 64 characters.
+bool palavra_chave_valida(std::string_view chave);
 
 // Longer paths cannot be opened anyway (PATH_MAX).
 inline constexpr std::size_t max_caminho_pedido = 4096;

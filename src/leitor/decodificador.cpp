@@ -2,6 +2,7 @@
 
 #include "charset.h"
 #include "elementos.h"
+#include "forma_conjunto.h"
 #include "pixels.h"
 #include "protocolo_leitor.h"
 
@@ -92,12 +93,20 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
     fluxo_arquivo fluxo(arquivo.descritor(), arquivo.tamanho());
     fluxo.limitar_leitura(maximo_metadados);
     DcmFileFormat ff;
+    DcmDataset& ds = *ff.getDataset();
+    // DCMTK takes the meta group's word for the data set's VR form.
+    const auto forma = forma_divergente(arquivo);
+    if (forma) ff.setReadMode(ERM_metaOnly);
     ff.transferInit();
     // Parsing stops before the pixels: only the requested frame is read
     // from them, by the pixel reader.
-    const OFCondition lido = ff.readUntilTag(fluxo, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, DCM_FloatPixelData);
+    OFCondition lido = ff.readUntilTag(fluxo, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, DCM_FloatPixelData);
     ff.transferEnd();
-    DcmDataset& ds = *ff.getDataset();
+    if (forma && lido.good()) {
+        ds.transferInit();
+        lido = ds.readUntilTag(fluxo, *forma, EGL_noChange, DCM_MaxReadLength, DCM_FloatPixelData);
+        ds.transferEnd();
+    }
     if (fluxo.esgotado()) throw erro_leitura("o arquivo está danificado: cabeçalho grande demais");
     fluxo.limitar_leitura(UINT64_MAX);
     if (!parece_dicom(arquivo, ds, lido.good())) throw erro_leitura("o arquivo não é um DICOM válido");

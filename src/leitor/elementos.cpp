@@ -50,6 +50,9 @@ std::string aparar_valores(std::string_view valor, DcmEVR vr)
     auto aparar = [&](std::string_view v) {
         while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
         while (aparar_inicio && !v.empty() && v.front() == ' ') v.remove_prefix(1);
+        // A name's empty trailing component groups (ideographic, phonetic)
+        // say nothing; empty middle ones keep the later groups in place.
+        while (vr == EVR_PN && !v.empty() && v.back() == '=') v.remove_suffix(1);
         return v;
     };
     if (valor_unico(vr)) return std::string(aparar(valor));
@@ -151,8 +154,11 @@ conjunto_exame ler_elementos(DcmDataset& ds, const conjunto_caracteres& conjunto
         // The viewer refuses an answer with an oversized value; such an
         // element is of no use on screen anyway, and is never loaded.
         if (e->getLength() > maximo_valor) continue;
+        // An element the viewer cannot name is one it does not use: it must
+        // never cost the whole file.
         const char* palavra = tag.getTagName();
-        if (palavra == nullptr || *palavra == '\0' || std::strcmp(palavra, DcmTag_ERROR_TagName) == 0) continue;
+        if (palavra == nullptr || std::strcmp(palavra, DcmTag_ERROR_TagName) == 0 || !palavra_chave_valida(palavra))
+            continue;
         const DcmEVR vr = e->ident();
 
         std::string valor;

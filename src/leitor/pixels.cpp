@@ -6,6 +6,7 @@
 #include "j2k.h"
 #include "jpeg.h"
 #include "protocolo_leitor.h"
+#include "rle.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -89,26 +90,6 @@ std::string nome_da_codificacao(const std::string& uid)
     return uid;
 }
 
-// The RLE header: the segment count, one segment per byte of each sample,
-// and their offsets, which DCMTK's decoder follows without checking them
-// against the fragment.
-bool cabecalho_rle_valido(const std::vector<std::uint8_t>& f, const geometria& g)
-{
-    auto u32 = [&](std::size_t i) {
-        return std::uint32_t(f[i]) | std::uint32_t(f[i + 1]) << 8 | std::uint32_t(f[i + 2]) << 16 | std::uint32_t(f[i + 3]) << 24;
-    };
-    if (f.size() < 64 || g.alocados < 8) return false;
-    const std::uint32_t segmentos = u32(0);
-    if (segmentos != g.canais * (g.alocados / 8) || u32(4) != 64) return false;
-    std::uint32_t anterior = 64;
-    for (std::uint32_t s = 1; s <= segmentos; ++s) {
-        const std::uint32_t inicio = u32(4 * s);
-        if (inicio < anterior || inicio >= f.size()) return false;
-        anterior = inicio;
-    }
-    return true;
-}
-
 // DCMTK's codecs decode the frame as the only fragment of a pixel element
 // built for it, so that the file's other frames are never loaded.
 std::vector<std::byte> decodificar_com_dcmtk(DcmDataset& ds, const std::string& uid, std::vector<std::uint8_t> fluxo,
@@ -186,9 +167,9 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
         cor = espaco_de_cor(g, f, fluxo_quadro, q.cores_transformadas);
     } else if (f == familia::jpeg || f == familia::jpeg_ls || f == familia::rle) {
         std::vector<std::uint8_t> fluxo_quadro = ler_quadro_encapsulado(fluxo, g, quadro);
-        if (f == familia::rle && !cabecalho_rle_valido(fluxo_quadro, g))
-            throw erro_leitura("o arquivo está danificado: cabeçalho RLE inválido");
-        if (f != familia::rle) {
+        if (f == familia::rle) {
+            verificar_rle(fluxo_quadro, g);
+        } else {
             const auto d = dimensoes_do_jpeg(std::string_view(reinterpret_cast<const char*>(fluxo_quadro.data()), fluxo_quadro.size()));
             if (d && (d->linhas != g.linhas || d->colunas != g.colunas))
                 throw erro_leitura("o arquivo está danificado: o fluxo JPEG não corresponde à imagem declarada");

@@ -5,14 +5,18 @@
 #include "elementos.h"
 #include "protocolo_leitor.h"
 #include "fixtures_dicom.h"
+#include "textos_exame.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcvrlo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +34,22 @@ struct caso_elemento {
 };
 
 std::ostream& operator<<(std::ostream& os, const caso_elemento& c) { return os << c.nome; }
+
+// The exam as the viewer gets it: written by the reader's side of the wire
+// format and parsed by the viewer's.
+mirevo::exame_lido pela_resposta(const mirevo::exame_lido& exame)
+{
+    FILE* resposta = std::tmpfile();
+    if (resposta == nullptr) throw std::runtime_error("tmpfile");
+    mirevo::escrever_exame(fileno(resposta), exame);
+    std::string bytes(std::size_t(std::ftell(resposta)), '\0');
+    std::rewind(resposta);
+    const bool lido = std::fread(bytes.data(), 1, bytes.size(), resposta) == bytes.size();
+    std::fclose(resposta);
+    if (!lido) throw std::runtime_error("fread");
+    mirevo::fonte_memoria fonte(bytes.data(), bytes.size());
+    return mirevo::interpretar_resposta(fonte).exame;
+}
 
 const caso_elemento casos[] = {
     {"varios_valores", {{"PixelSpacing", "0.5\\0.25"}}, "PixelSpacing", "0.5\\0.25"},
@@ -60,6 +80,11 @@ const caso_elemento casos[] = {
     {"sem_conjunto_le_latin1", {{"PatientName", "JOS\xC9"}}, "PatientName", "JOSÉ"},
     {"utf8_invalido_substituido", {{"SpecificCharacterSet", "ISO_IR 192"}, {"PatientName", "A\xFF" "B"}},
      "PatientName", "A\xEF\xBF\xBD" "B"},
+    {"nome_sem_grupos_finais_vazios", {{"SpecificCharacterSet", "ISO_IR 192"}, {"PatientName", "Wang^XiaoDong=王^小東="}},
+     "PatientName", "Wang^XiaoDong=王^小東"},
+    {"nome_com_grupo_do_meio_vazio", {{"SpecificCharacterSet", "ISO_IR 192"}, {"PatientName", "Yamada^Tarou==やまだ^たろう"}}, "PatientName",
+     "Yamada^Tarou==やまだ^たろう"},
+    {"varios_nomes_sem_grupos_finais_vazios", {{"PatientName", "SILVA^JOAO==\\SOUZA="}}, "PatientName", "SILVA^JOAO\\SOUZA"},
     {"conjunto_so_para_texto", {{"SpecificCharacterSet", "ISO_IR 144"}, {"Modality", "OT"}}, "Modality", "OT"},
 };
 
@@ -128,15 +153,72 @@ TEST(elementos_do_exame, primeira_lut_voi_achatada)
     exame.pixels.linhas = exame.pixels.colunas = 1;
     exame.pixels.dados = std::vector<std::byte>(1);
     exame.pixels.tipo = mirevo::tipo_amostra::u8;
-    FILE* resposta = std::tmpfile();
-    ASSERT_NE(resposta, nullptr);
-    mirevo::escrever_exame(fileno(resposta), exame);
-    std::string bytes(std::size_t(std::ftell(resposta)), '\0');
-    std::rewind(resposta);
-    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), resposta), bytes.size());
-    std::fclose(resposta);
-    mirevo::fonte_memoria fonte(bytes.data(), bytes.size());
-    EXPECT_EQ(mirevo::interpretar_resposta(fonte).exame.ds.elementos(), lido.elementos());
+    EXPECT_EQ(pela_resposta(exame).ds.elementos(), lido.elementos());
 }
+
+// Elements the viewer never shows travel under whatever name the dictionary
+// gives them, or not at all; none of them may cost the file.
+struct caso_alheio {
+    std::string nome;
+    std::vector<std::pair<DcmTag, std::string>> inseridos;
+    std::string palavra;  // the key it travels under; empty when it stays behind
+};
+
+std::ostream& operator<<(std::ostream& os, const caso_alheio& c) { return os << c.nome; }
+
+const caso_alheio casos_alheios[] = {
+    {"aposentado", {{DcmTag(DCM_RETIRED_OtherPatientIDs), "OUTRO"}}, "RETIRED_OtherPatientIDs"},
+    {"aposentado_de_68_letras", {{DcmTag(DCM_RETIRED_ReferencedGeneralPurposeScheduledProcedureStepTransactionUID), "1.2"}},
+     "RETIRED_ReferencedGeneralPurposeScheduledProcedureStepTransactionUID"},
+    {"privado_com_criador", {{DcmTag(0x0029, 0x0010, EVR_LO), "ACME"}, {DcmTag(0x0029, 0x1001, EVR_LO), "x"}}, ""},
+    {"privado_sem_criador", {{DcmTag(0x0031, 0x1001, EVR_LO), "x"}}, ""},
+    {"publico_desconhecido", {{DcmTag(0x0018, 0xEEEE, EVR_LO), "x"}}, ""},
+    {"grupo_publico_fora_do_dicionario", {{DcmTag(0x0066, 0x7FF0, EVR_LO), "x"}}, ""},
+};
+
+class elemento_alheio : public testing::TestWithParam<caso_alheio> {};
+
+TEST_P(elemento_alheio, nao_impede_o_exame)
+{
+    const caso_alheio& caso = GetParam();
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("exame.dcm");
+    for (const char* sintaxe : {mirevo::testes::sintaxe::explicita_le, mirevo::testes::sintaxe::implicita_le}) {
+        SCOPED_TRACE(sintaxe);
+        opcoes_fixture o;
+        o.linhas = 48;
+        o.colunas = 40;
+        o.sintaxe = sintaxe;
+        o.elementos = {{"PatientName", "SILVA^JOAO"}, {"Modality", "MR"}};
+        mirevo::testes::escrever_dicom(arquivo, o);
+        DcmFileFormat ff;
+        ASSERT_TRUE(ff.loadFile(arquivo.c_str()).good());
+        for (const auto& [tag, valor] : caso.inseridos) {
+            // Tags outside the dictionary would come out as UN.
+            DcmElement* e = tag.getEVR() == EVR_LO ? new DcmLongString(tag) : nullptr;
+            if (e == nullptr) {
+                ASSERT_TRUE(DcmItem::newDicomElement(e, tag).good());
+            }
+            ASSERT_TRUE(e->putString(valor.c_str()).good());
+            ASSERT_TRUE(ff.getDataset()->insert(e, true).good());
+        }
+        ASSERT_TRUE(ff.saveFile(arquivo.c_str(), EXS_Unknown).good());
+
+        // Through the wire format, as the viewer receives it.
+        const auto recebido = pela_resposta(mirevo::decodificar_arquivo(arquivo.string()));
+
+        if (!caso.palavra.empty()) {
+            EXPECT_EQ(recebido.ds.valor(caso.palavra, "N/A"), caso.inseridos.back().second);
+        }
+        const std::string resumo = mirevo::texto_resumo(recebido.ds);
+        EXPECT_NE(resumo.find("Paciente: SILVA^JOAO\n"), std::string::npos) << resumo;
+        EXPECT_NE(resumo.find("Modalidade: MR\n"), std::string::npos) << resumo;
+        EXPECT_NE(resumo.find("Resolução: 48 x 40\n"), std::string::npos) << resumo;
+        EXPECT_EQ(recebido.pixels.linhas, 48u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(elementos, elemento_alheio, testing::ValuesIn(casos_alheios),
+                         [](const auto& info) { return info.param.nome; });
 
 } // namespace

@@ -174,6 +174,12 @@ const caso_falha casos[] = {
      trocado([] { opcoes_fixture o; o.sintaxe = sintaxe::rle; return o; }(), std::string("\x02\0\0\0\x40\0\0\0", 8),
              std::string("\x02\0\0\0\xff\xff\xff\0", 8)),
      "o arquivo está danificado: "},
+    // Segments that decode to 64 x 64 bytes behind 30000 declared rows: the
+    // rest was never written, and is not made up as zeros.
+    {"rle_curto_para_as_linhas_declaradas",
+     trocado([] { opcoes_fixture o; o.sintaxe = sintaxe::rle; return o; }(),
+             std::string("\x28\0\x10\0US\x02\0\x40\0", 10), std::string("\x28\0\x10\0US\x02\0\x30\x75", 10)),
+     "o arquivo está incompleto"},
     // 8 bits, one component, 64 x 64: the frame header claims 65535 x 65535.
     {"jpeg_maior_que_a_imagem", trocado(jpeg_baseline(), std::string("\xff\xc0\x00\x0b\x08\x00\x40\x00\x40", 9),
                                         std::string("\xff\xc0\x00\x0b\x08\xff\xff\xff\xff", 9)),

@@ -201,6 +201,12 @@ const caso_pixels casos[] = {
      tipo_amostra::u16},
     {"be_declarado_le", com(cinza16(sintaxe::explicita_be), [](auto& o) { o.sintaxe_declarada = sintaxe::explicita_le; }),
      tipo_amostra::u16},
+    {"jpeg_com_conjunto_implicito", com(cor8("RGB", sintaxe::jpeg_baseline), [](auto& o) { o.conjunto_implicito = true; }),
+     tipo_amostra::u8, 12, 2},
+    {"rle_com_conjunto_implicito", com(cinza16(sintaxe::rle), [](auto& o) { o.conjunto_implicito = true; }),
+     tipo_amostra::u16},
+    {"nativa_com_conjunto_implicito", com(cinza16(sintaxe::explicita_le), [](auto& o) { o.conjunto_implicito = true; }),
+     tipo_amostra::u16},
 };
 
 // Compares one decoded frame with what the fixture wrote for it.
