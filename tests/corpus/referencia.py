@@ -17,9 +17,10 @@ from pydicom.pixel_data_handlers import gdcm_handler, numpy_handler, rle_handler
 from pydicom.pixel_data_handlers.util import apply_color_lut, convert_color_space
 
 config.pixel_data_handlers = [numpy_handler, gdcm_handler, rle_handler]
-# What pydicom, GDCM and OpenJPEG say of odd files on stderr, the comparison
-# reports anyway. One filter for every thread: catch_warnings is not safe
-# across threads.
+# Warnings of pydicom and GDCM (OpenJPEG's come through GDCM) would only
+# repeat what the comparison reports; GDCM's libjpeg still prints its own
+# lines as it tries each precision. One filter for every thread:
+# catch_warnings is not safe across threads.
 warnings.simplefilter("ignore")
 gdcm.Trace.WarningOff()
 gdcm.Trace.ErrorOff()
