@@ -82,8 +82,7 @@ preview_pronto preparar_preview(const mirevo::cliente_leitor& leitor, const std:
     mirevo::exame_lido exame = leitor.ler(caminho, 0, &cancelamento);
     // Overtaken while the answer came in: the thumbnail would be thrown away.
     if (cancelamento.cancelado()) throw mirevo::erro_cancelado("pré-visualização substituída");
-    const mirevo::pixels_normalizados pixels(std::move(exame.pixels));
-    return {para_qimage(mirevo::miniatura(pixels, 250)),
+    return {para_qimage(mirevo::miniatura(*mirevo::normalizar_exame(exame), 250)),
             QString::fromStdString(mirevo::texto_info_preview(exame.ds))};
 }
 

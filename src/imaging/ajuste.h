@@ -40,8 +40,7 @@ private:
     // What brightness and contrast act on: the normalised or windowed value.
     double exibido(double armazenado) const
     {
-        return janela_ ? janela_->aplicar(armazenado)
-                       : normalizar_amostra(armazenado, pixels_.minimo(), pixels_.maximo());
+        return janela_ ? janela_->aplicar(armazenado) : pixels_.normalizar(armazenado);
     }
 
     const pixels_normalizados& pixels_;

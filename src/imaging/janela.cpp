@@ -1,5 +1,7 @@
 #include "janela.h"
 
+#include "normalizacao.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -90,7 +92,7 @@ janela_exibicao janela_do_exame(const conjunto_exame& ds, double centro, double 
     const std::vector<double> inclinacao = ds.numeros("RescaleSlope"), intercepto = ds.numeros("RescaleIntercept");
     if (inclinacao.size() == 1 && inclinacao[0] != 0) j.inclinacao = inclinacao[0];
     if (intercepto.size() == 1) j.intercepto = intercepto[0];
-    j.inverter = ds.valor("PhotometricInterpretation", "") == "MONOCHROME1";
+    j.inverter = minimo_branco(ds);
     j.centro = centro;
     j.largura = largura;
     return j;

@@ -60,7 +60,13 @@ std::vector<double> normalizar_pixels(const std::vector<double>& amostras)
     return saida;
 }
 
-pixels_normalizados::pixels_normalizados(matriz_pixels brutos) : brutos_(std::move(brutos))
+bool minimo_branco(const conjunto_exame& ds)
+{
+    return ds.valor("PhotometricInterpretation", "") == "MONOCHROME1";
+}
+
+pixels_normalizados::pixels_normalizados(matriz_pixels brutos, bool minimo_branco)
+    : brutos_(std::move(brutos)), invertido_(minimo_branco && brutos_.canais == 1)
 {
     const std::size_t total = brutos_.total_amostras();
     if (brutos_.dados.size() < total * bytes_por_amostra(brutos_.tipo))
@@ -74,6 +80,11 @@ pixels_normalizados::pixels_normalizados(matriz_pixels brutos) : brutos_(std::mo
         minimo_ = static_cast<double>(menor);
         maximo_ = static_cast<double>(maior);
     });
+}
+
+std::shared_ptr<const pixels_normalizados> normalizar_exame(exame_lido& lido)
+{
+    return std::make_shared<const pixels_normalizados>(std::move(lido.pixels), minimo_branco(lido.ds));
 }
 
 } // namespace mirevo

@@ -48,7 +48,8 @@ carga carregar(const mirevo::cliente_leitor& cliente, const mirevo_render::opcoe
     // --quadro counts from 1; without it the first frame, as the viewer
     // opens a file.
     auto lido = cliente.ler(op.arquivo, op.quadro == 0 ? 0 : op.quadro - 1);
-    return {std::move(lido.ds), std::make_shared<const mirevo::pixels_normalizados>(std::move(lido.pixels))};
+    auto pixels = mirevo::normalizar_exame(lido);
+    return {std::move(lido.ds), std::move(pixels)};
 }
 
 int gerar_preview(const mirevo_render::opcoes& op)

@@ -38,7 +38,7 @@ void reproduzir(const opcoes& op)
     const std::uint32_t total = primeiro.pixels.quadros;
     const std::uint32_t por_leitura = mirevo::quadros_por_leitura(primeiro.pixels.dados.size());
     mirevo::cache_quadros cache;
-    cache.guardar(0, std::make_shared<const mirevo::pixels_normalizados>(std::move(primeiro.pixels)));
+    cache.guardar(0, mirevo::normalizar_exame(primeiro));
     esperar_reserva(cliente);
 
     const auto desenhar = [&](const pixels_ptr& px) {
@@ -52,8 +52,7 @@ void reproduzir(const opcoes& op)
         return leitura{q, relogio::now(), std::async(std::launch::async, [&cliente, &op, q, n] {
                            std::vector<pixels_ptr> lidos;
                            for (auto& exame : cliente.ler_quadros(op.arquivo, q, n))
-                               lidos.push_back(std::make_shared<const mirevo::pixels_normalizados>(
-                                   std::move(exame.pixels)));
+                               lidos.push_back(mirevo::normalizar_exame(exame));
                            return lidos;
                        })};
     };

@@ -35,7 +35,7 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
     exame_preparado exame;
     exame.caminho = caminho;
     exame.calibracao = ::mirevo::calibracao_pixel(lido.ds);
-    exame.pixels = std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels));
+    exame.pixels = ::mirevo::normalizar_exame(lido);
     exame.renderizador = std::make_shared<::mirevo::renderizador>(exame.pixels);
     exame.ds = std::move(lido.ds);
     return exame;

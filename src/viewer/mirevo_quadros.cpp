@@ -42,7 +42,7 @@ std::vector<pixels_quadro> preparar_quadros(const ::mirevo::cliente_leitor& leit
         if (p.quadros != exibido.quadros || p.linhas != exibido.linhas || p.colunas != exibido.colunas
             || p.canais != exibido.canais)
             throw ::mirevo::erro_leitura("o arquivo mudou desde que foi aberto");
-        quadros.push_back(std::make_shared<const ::mirevo::pixels_normalizados>(std::move(lido.pixels)));
+        quadros.push_back(::mirevo::normalizar_exame(lido));
     }
     return quadros;
 }

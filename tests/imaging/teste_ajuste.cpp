@@ -12,12 +12,17 @@ namespace {
 
 using teste::matriz_de;
 
-// The adjustment written out plainly: normalise, p * c + b, clip, truncate.
-std::vector<std::uint8_t> formula(const std::vector<double>& brutos, double brilho, double contraste)
+// The adjustment written out plainly: normalise (with the extremes swapped
+// when the minimum is white), p * c + b, clip, truncate.
+std::vector<std::uint8_t> formula(const std::vector<double>& brutos, double brilho, double contraste,
+                                  bool minimo_branco = false)
 {
+    const auto [m, M] = std::minmax_element(brutos.begin(), brutos.end());
     std::vector<std::uint8_t> saida;
-    for (double p : normalizar_pixels(brutos))
+    for (double v : brutos) {
+        const double p = minimo_branco ? (*M - v) / (*M - *m + 0.00001) * 255 : (v - *m) / (*M - *m + 0.00001) * 255;
         saida.push_back(static_cast<std::uint8_t>(std::clamp(p * contraste + brilho, 0.0, 255.0)));
+    }
     return saida;
 }
 
@@ -40,20 +45,21 @@ struct ajustes {
     double brilho, contraste;
 };
 
-class ajuste_por_tabela : public testing::TestWithParam<std::tuple<caso_ajuste, ajustes>> {};
+class ajuste_por_tabela : public testing::TestWithParam<std::tuple<caso_ajuste, ajustes, bool>> {};
 
-// Every stored value, at the slider extremes, through the table or not, must
-// equal the double formula bit for bit.
+// Every stored value, at the slider extremes, through the table or not, as
+// stored or with its minimum white, must equal the double formula bit for
+// bit.
 TEST_P(ajuste_por_tabela, igual_a_formula)
 {
-    const auto& [caso, a] = GetParam();
-    const pixels_normalizados px(caso.dados.first);
+    const auto& [caso, a, minimo_branco] = GetParam();
+    const pixels_normalizados px(caso.dados.first, minimo_branco);
     const ajuste_8_bits ajuste(px, a.brilho, a.contraste);
     EXPECT_EQ(ajuste.usa_tabela(), caso.com_tabela);
     const int n = int(px.colunas());
     std::vector<std::uint8_t> obtido(n);
     ajuste.aplicar({0, 0, n, 1}, obtido.data(), obtido.size());
-    EXPECT_EQ(obtido, formula(caso.dados.second, a.brilho, a.contraste));
+    EXPECT_EQ(obtido, formula(caso.dados.second, a.brilho, a.contraste, minimo_branco));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,11 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                         caso_ajuste{"i32_faixa_longa", todos_os_valores<std::int32_t>(tipo_amostra::i32, -40000, 80000), false},
                         caso_ajuste{"f32", todos_os_valores<float>(tipo_amostra::f32, -2.5f, 1000), false}),
         testing::Values(ajustes{0, 1}, ajustes{100, 3}, ajustes{-100, 3}, ajustes{100, 0.1}, ajustes{-100, 0.1},
-                        ajustes{37.5, 1.7}, ajustes{-0.25, 2.999})),
+                        ajustes{37.5, 1.7}, ajustes{-0.25, 2.999}),
+        testing::Bool()),
     [](const auto& info) {
         const auto& a = std::get<1>(info.param);
         auto nome = std::string(std::get<0>(info.param).nome) + "_b" + std::to_string(int(a.brilho * 100))
-                  + "_c" + std::to_string(int(a.contraste * 1000));
+                  + "_c" + std::to_string(int(a.contraste * 1000)) + (std::get<2>(info.param) ? "_invertido" : "");
         std::replace(nome.begin(), nome.end(), '-', 'm');
         return nome;
     });

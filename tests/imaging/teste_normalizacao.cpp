@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace mirevo {
 namespace {
@@ -50,6 +52,36 @@ TEST_P(pixels_compactos, iguais_a_normalizar_pixels)
     const auto esperado = normalizar_pixels(caso.como_double);
     ASSERT_EQ(px.brutos().total_amostras(), esperado.size());
     for (std::size_t i = 0; i < esperado.size(); ++i) EXPECT_EQ(px.valor(i), esperado[i]) << i;
+}
+
+// MONOCHROME1 swaps the extremes: its minimum is white. Colour never
+// inverts, and a uniform image still gives zeros.
+TEST_P(pixels_compactos, invertidos_quando_o_minimo_e_branco)
+{
+    const auto& caso = GetParam();
+    const pixels_normalizados px(caso.brutos, true);
+    const auto [m, M] = std::minmax_element(caso.como_double.begin(), caso.como_double.end());
+    const bool cor = caso.brutos.canais == 3;
+    EXPECT_EQ(px.invertido(), !cor);
+    for (std::size_t i = 0; i < caso.como_double.size(); ++i) {
+        const double v = caso.como_double[i];
+        const double esperado = cor ? (v - *m) / (*M - *m + 0.00001) * 255 : (*M - v) / (*M - *m + 0.00001) * 255;
+        EXPECT_EQ(px.valor(i), esperado) << i;
+    }
+}
+
+TEST(normalizar_exame, inverte_so_monochrome1)
+{
+    for (const auto& [fotometrica, invertido] :
+         {std::pair{"MONOCHROME1", true}, {"MONOCHROME2", false}, {"", false}, {"PALETTE COLOR", false}}) {
+        exame_lido lido;
+        if (*fotometrica != '\0') lido.ds.definir("PhotometricInterpretation", fotometrica);
+        lido.pixels = teste::matriz_de<std::uint16_t>({0, 1000}, tipo_amostra::u16, 1, 2);
+        const auto px = normalizar_exame(lido);
+        EXPECT_EQ(px->invertido(), invertido) << fotometrica;
+        EXPECT_EQ(px->valor(0) > px->valor(1), invertido) << fotometrica;
+        EXPECT_TRUE(lido.pixels.dados.empty());
+    }
 }
 
 using teste::matriz_de;
