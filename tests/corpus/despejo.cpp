@@ -16,14 +16,13 @@
 
 #include "ajuste.h"
 #include "cliente_leitor.h"
+#include "normalizacao.h"
 #include "renderizador.h"
 #include "textos_exame.h"
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,7 +57,8 @@ void escrever_campo(std::string_view nome, std::string_view texto)
 }
 
 // What the canvas starts from at the reset's settings: brightness 0 and
-// contrast 1 leave the normalised value, cut to 8 bits.
+// contrast 1 leave the normalised value (inverted for MONOCHROME1), cut to
+// 8 bits.
 std::vector<std::uint8_t> imagem_padrao(const mirevo::pixels_normalizados& pixels)
 {
     const mirevo::retangulo inteira{0, 0, int(pixels.colunas()), int(pixels.linhas())};
@@ -72,7 +72,7 @@ void despejar(const std::string& arquivo, std::uint32_t quadro)
 {
     const mirevo::cliente_leitor leitor(mirevo::limites_carga);
     auto lido = leitor.ler(arquivo, quadro - 1);
-    const auto pixels = std::make_shared<const mirevo::pixels_normalizados>(std::move(lido.pixels));
+    const auto pixels = mirevo::normalizar_exame(lido);
     // The viewer refuses here what it cannot show.
     const mirevo::renderizador renderizador(pixels);
 
