@@ -148,7 +148,11 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
         }
         return amostras;
     }
-    const std::size_t largura = e.unidade_troca == 0 ? g.alocados / 8 : e.unidade_troca;
+    // OW holds 16-bit words, but writers (DCMTK among them) and readers
+    // (pydicom) swap wider samples whole: a 32-bit sample in OW is one
+    // big endian value, not two words.
+    const std::size_t largura = e.unidade_troca == 0 || e.unidade_troca == 2 ? std::max<std::size_t>(g.alocados / 8, e.unidade_troca)
+                                                                             : e.unidade_troca;
     if (sintaxe.getByteOrder() == EBO_BigEndian && largura > 1)
         for (std::size_t i = 0; i + largura <= bruto.size(); i += largura)
             std::reverse(bruto.begin() + static_cast<std::ptrdiff_t>(i),

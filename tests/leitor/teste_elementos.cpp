@@ -218,6 +218,32 @@ TEST_P(elemento_alheio, nao_impede_o_exame)
     }
 }
 
+// Converters may store known elements as UN; they are read as the
+// dictionary defines them.
+TEST(elementos_do_exame, un_lido_como_o_dicionario_define)
+{
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("exame.dcm");
+    opcoes_fixture o;
+    o.linhas = 48;
+    o.colunas = 40;
+    mirevo::testes::escrever_dicom(arquivo, o);
+    DcmFileFormat ff;
+    ASSERT_TRUE(ff.loadFile(arquivo.c_str()).good());
+    for (const auto& [tag, valor] : {std::pair{DCM_Modality, std::string("RTDOSE")},
+                                     std::pair{DCM_PixelSpacing, std::string("2.5\\2.5 ")}}) {
+        DcmElement* e = nullptr;
+        ASSERT_TRUE(DcmItem::newDicomElement(e, DcmTag(tag, EVR_UN)).good());
+        ASSERT_TRUE(e->putUint8Array(reinterpret_cast<const Uint8*>(valor.data()), valor.size()).good());
+        ASSERT_TRUE(ff.getDataset()->insert(e, true).good());
+    }
+    ASSERT_TRUE(ff.saveFile(arquivo.c_str(), EXS_LittleEndianExplicit).good());
+
+    const auto exame = mirevo::decodificar_arquivo(arquivo.string());
+    EXPECT_EQ(exame.ds.valor("Modality", "N/A"), "RTDOSE");
+    EXPECT_EQ(exame.ds.valor("PixelSpacing", "N/A"), "2.5\\2.5");
+}
+
 INSTANTIATE_TEST_SUITE_P(elementos, elemento_alheio, testing::ValuesIn(casos_alheios),
                          [](const auto& info) { return info.param.nome; });
 
