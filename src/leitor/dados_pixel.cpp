@@ -26,6 +26,23 @@ void ler_exato(DcmInputStream& fluxo, void* destino, std::size_t n)
     if (n > 0 && static_cast<std::size_t>(fluxo.read(destino, static_cast<offile_off_t>(n))) != n) incompleto();
 }
 
+// An inflating stream cannot tell how much it still holds: the buffer grows
+// with the bytes that arrive, so a cut stream costs what it holds, not what
+// the frame claims, and ends at the cut.
+std::vector<std::byte> ler_crescendo(DcmInputStream& fluxo, std::size_t n)
+{
+    constexpr std::size_t bloco = 4u << 20;
+    std::vector<std::byte> saida;
+    while (saida.size() < n) {
+        const std::size_t antes = saida.size();
+        const std::size_t depois = antes + std::min(bloco, n - antes);
+        if (depois > saida.capacity()) saida.reserve(std::min(n, std::max(depois, 2 * saida.capacity())));
+        saida.resize(depois);
+        ler_exato(fluxo, saida.data() + antes, depois - antes);
+    }
+    return saida;
+}
+
 void pular_exato(DcmInputStream& fluxo, std::uint64_t n)
 {
     if (n > 0 && static_cast<std::uint64_t>(fluxo.skip(static_cast<offile_off_t>(n))) != n) incompleto();
@@ -135,8 +152,13 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
         if (disponivel < e.comprimento && (e.comprimento > bytes_quadros + 1 || disponivel < ultimo)) incompleto();
     }
     pular_exato(fluxo, primeiro);
-    std::vector<std::byte> bruto(static_cast<std::size_t>(ultimo - primeiro));
-    ler_exato(fluxo, bruto.data(), bruto.size());
+    std::vector<std::byte> bruto;
+    if (tamanho_conhecido) {
+        bruto.resize(static_cast<std::size_t>(ultimo - primeiro));
+        ler_exato(fluxo, bruto.data(), bruto.size());
+    } else {
+        bruto = ler_crescendo(fluxo, static_cast<std::size_t>(ultimo - primeiro));
+    }
 
     if (g.alocados == 1) {
         const std::size_t n = static_cast<std::size_t>(bits);
