@@ -178,7 +178,7 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
     return bruto;
 }
 
-std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro)
+quadro_encapsulado ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro)
 {
     const item tabela = ler_item(fluxo);
     if (tabela.elemento != 0xe000) danificado("falta a tabela de deslocamentos");
@@ -219,6 +219,8 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         danificado("dados de pixel sem fragmentos");
     }
     fluxo.putback();
+    const auto quadros = static_cast<std::uint32_t>(std::min<std::uint64_t>(g.quadros, fragmentos));
+    if (quadro >= quadros) throw erro_leitura("o quadro pedido não existe");
 
     // Second pass: gather the fragments of the frame.
     std::vector<std::uint8_t> saida;
@@ -231,9 +233,9 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         ler_exato(fluxo, cabeca, lidos);
         if (!deslocamentos.empty()) {
             quadro_atual = std::upper_bound(deslocamentos.begin(), deslocamentos.end(), posicao) - deslocamentos.begin() - 1;
-        } else if (fragmentos == g.quadros) {
+        } else if (fragmentos == quadros) {
             quadro_atual = static_cast<std::int64_t>(n);
-        } else if (g.quadros == 1) {
+        } else if (quadros == 1) {
             quadro_atual = 0;
         } else if (n == 0 || inicio_de_fluxo(cabeca, lidos)) {
             ++quadro_atual;
@@ -254,7 +256,7 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         }
     }
     if (saida.empty()) danificado("o quadro pedido não tem dados");
-    return saida;
+    return {std::move(saida), quadros};
 }
 
 } // namespace mirevo
