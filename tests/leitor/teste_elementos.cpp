@@ -13,6 +13,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcvrlo.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -272,8 +273,7 @@ TEST(elementos_do_exame, un_lido_como_o_dicionario_define)
     ASSERT_TRUE(ff.loadFile(arquivo.c_str()).good());
     for (const auto& [tag, valor] : {std::pair{DCM_Modality, std::string("RTDOSE")},
                                      std::pair{DCM_PixelSpacing, std::string("2.5\\2.5 ")}}) {
-        DcmElement* e = nullptr;
-        ASSERT_TRUE(DcmItem::newDicomElement(e, DcmTag(tag, EVR_UN)).good());
+        auto* e = new DcmOtherByteOtherWord(DcmTag(tag, EVR_UN));
         ASSERT_TRUE(e->putUint8Array(reinterpret_cast<const Uint8*>(valor.data()), valor.size()).good());
         ASSERT_TRUE(ff.getDataset()->insert(e, true).good());
     }
