@@ -40,13 +40,13 @@ std::vector<std::string> valores_texto(const conjunto_exame& ds, std::string_vie
 }
 
 // The LUT Descriptor gives the number of entries (0 for 65536), the first
-// mapped value and the bits per entry. The first mapped value is signed
-// when the values it maps can be negative, whatever its VR said.
+// mapped value and the bits per entry (8 to 16). The first mapped value is
+// signed when the values it maps can be negative, whatever its VR said.
 std::shared_ptr<const lut_voi> lut_do_exame(const conjunto_exame& ds)
 {
     const std::vector<double> descritor = ds.numeros("VOILUTDescriptor");
     const std::vector<double> dados = ds.numeros("VOILUTData");
-    if (descritor.size() != 3 || dados.empty()) return nullptr;
+    if (descritor.size() != 3 || dados.empty() || descritor[2] < 8 || descritor[2] > 16) return nullptr;
     const std::size_t declaradas = descritor[0] == 0 ? 65536 : std::size_t(descritor[0]);
     if (dados.size() < declaradas) return nullptr;
     auto lut = std::make_shared<lut_voi>();

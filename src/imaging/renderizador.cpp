@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -44,6 +45,7 @@ private:
 } // namespace
 
 struct renderizador::estado {
+    mutable std::mutex vez;  // held for a whole render: the caches below are one thread's at a time
     std::shared_ptr<const pixels_normalizados> pixels;
     int largura = 0;
     int altura = 0;
@@ -84,6 +86,23 @@ struct renderizador::estado {
     static constexpr int bloco_nitido = 128;
 
     retangulo inteira() const { return {0, 0, largura, altura}; }
+
+    static std::size_t area(const retangulo& r) { return r.vazio() ? 0 : std::size_t(r.largura) * r.altura; }
+
+    // What preparar(fonte) and the resampling from it would cost, in the
+    // units regiao_leve counts; the request's settings already in use.
+    std::size_t custo(const retangulo& fonte) const
+    {
+        constexpr std::size_t tabela_ajuste = 65536;
+        std::size_t total = area(fonte) + (ajuste ? 0 : tabela_ajuste);
+        const auto pendente = [](const std::optional<imagem_em_blocos>& etapa, const retangulo& r) {
+            return etapa ? etapa->pendente(r) : r;
+        };
+        if (vezes_nitidez == 0) return total + area(pendente(ajustada, fonte));
+        const retangulo a_afiar = pendente(nitida, fonte);
+        return total + area(a_afiar) * std::size_t(vezes_nitidez)
+            + area(pendente(ajustada, a_afiar.expandido(vezes_nitidez, inteira())));
+    }
 
     // The stage the resampling reads, valid at least over `fonte`.
     vista_fonte preparar(const retangulo& fonte) const
@@ -136,18 +155,42 @@ int renderizador::altura_fonte() const { return estado_->altura; }
 int renderizador::canais() const { return estado_->canais; }
 std::size_t renderizador::tabelas_calculadas() const { return estado_->tabelas_calculadas; }
 
-imagem8 renderizador::regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const
+namespace {
+
+// Renders the region of `pedido` that `r` names, unless `aceitar(fonte)`
+// refuses the source rectangle it needs. The caller holds e's lock.
+template <typename E, typename F>
+std::optional<imagem8> renderizar(const E& e, const pedido_render& pedido, retangulo r, F&& aceitar)
 {
-    const estado& e = *estado_;
     if (pedido.largura <= 0 || pedido.altura <= 0) throw erro_exibicao("tamanho de imagem inválido");
-    const retangulo r = retangulo{x, y, largura, altura}.intersecao({0, 0, pedido.largura, pedido.altura});
+    r = r.intersecao({0, 0, pedido.largura, pedido.altura});
     if (r.vazio()) return imagem8(0, 0, e.canais);
     const coeficientes& horizontal = e.horizontais.para(e.largura, pedido.largura, e.tabelas_calculadas);
     const coeficientes& vertical = e.verticais.para(e.altura, pedido.altura, e.tabelas_calculadas);
     e.usar_ajustes(pedido);
     const auto [x0, x1] = horizontal.fonte_de(r.x, r.direita());
     const auto [y0, y1] = vertical.fonte_de(r.y, r.baixo());
-    return reamostrar(e.preparar({x0, y0, x1 - x0, y1 - y0}), horizontal, vertical, r);
+    const retangulo fonte{x0, y0, x1 - x0, y1 - y0};
+    if (!aceitar(fonte)) return std::nullopt;
+    return reamostrar(e.preparar(fonte), horizontal, vertical, r);
+}
+
+} // namespace
+
+imagem8 renderizador::regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const
+{
+    const std::lock_guard trava(estado_->vez);
+    return *renderizar(*estado_, pedido, {x, y, largura, altura}, [](const retangulo&) { return true; });
+}
+
+std::optional<imagem8> renderizador::regiao_leve(const pedido_render& pedido, int x, int y, int largura,
+                                                 int altura, std::size_t limite) const
+{
+    const std::unique_lock trava(estado_->vez, std::try_to_lock);
+    if (!trava.owns_lock()) return std::nullopt;
+    const estado& e = *estado_;
+    return renderizar(e, pedido, {x, y, largura, altura},
+                      [&](const retangulo& fonte) { return e.custo(fonte) <= limite; });
 }
 
 } // namespace mirevo

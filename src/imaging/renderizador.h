@@ -41,13 +41,20 @@ public:
 
     // The rectangle [x, x+largura) x [y, y+altura) of the resampled image
     // the request describes, clipped to it. Throws erro_exibicao for a size
-    // that is not positive. Safe to call from one thread at a time.
+    // that is not positive. Calls from several threads take turns.
     //
     // The caches are keyed by what they depend on: the Lanczos tables by
     // output size (a few sizes are kept, so the logical and the device size
     // of one picture never evict each other), the adjusted source by
     // brightness and contrast, the sharpened one also by the passes.
     imagem8 regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const;
+    // The same region, but only when it is light work: nothing when another
+    // thread is rendering, or when it would cost more than `limite` units
+    // (a unit is about one source pixel adjusted, sharpened once or read by
+    // the resampling; a missing lookup table counts as its largest size).
+    // The window computes what is light at once and the rest elsewhere.
+    std::optional<imagem8> regiao_leve(const pedido_render& pedido, int x, int y, int largura, int altura,
+                                       std::size_t limite) const;
     imagem8 completa(const pedido_render& pedido) const
     {
         return regiao(pedido, 0, 0, pedido.largura, pedido.altura);

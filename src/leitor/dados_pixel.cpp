@@ -26,6 +26,23 @@ void ler_exato(DcmInputStream& fluxo, void* destino, std::size_t n)
     if (n > 0 && static_cast<std::size_t>(fluxo.read(destino, static_cast<offile_off_t>(n))) != n) incompleto();
 }
 
+// An inflating stream cannot tell how much it still holds: the buffer grows
+// with the bytes that arrive, so a cut stream costs what it holds, not what
+// the frame claims, and ends at the cut.
+std::vector<std::byte> ler_crescendo(DcmInputStream& fluxo, std::size_t n)
+{
+    constexpr std::size_t bloco = 4u << 20;
+    std::vector<std::byte> saida;
+    while (saida.size() < n) {
+        const std::size_t antes = saida.size();
+        const std::size_t depois = antes + std::min(bloco, n - antes);
+        if (depois > saida.capacity()) saida.reserve(std::min(n, std::max(depois, 2 * saida.capacity())));
+        saida.resize(depois);
+        ler_exato(fluxo, saida.data() + antes, depois - antes);
+    }
+    return saida;
+}
+
 void pular_exato(DcmInputStream& fluxo, std::uint64_t n)
 {
     if (n > 0 && static_cast<std::uint64_t>(fluxo.skip(static_cast<offile_off_t>(n))) != n) incompleto();
@@ -135,8 +152,13 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
         if (disponivel < e.comprimento && (e.comprimento > bytes_quadros + 1 || disponivel < ultimo)) incompleto();
     }
     pular_exato(fluxo, primeiro);
-    std::vector<std::byte> bruto(static_cast<std::size_t>(ultimo - primeiro));
-    ler_exato(fluxo, bruto.data(), bruto.size());
+    std::vector<std::byte> bruto;
+    if (tamanho_conhecido) {
+        bruto.resize(static_cast<std::size_t>(ultimo - primeiro));
+        ler_exato(fluxo, bruto.data(), bruto.size());
+    } else {
+        bruto = ler_crescendo(fluxo, static_cast<std::size_t>(ultimo - primeiro));
+    }
 
     if (g.alocados == 1) {
         const std::size_t n = static_cast<std::size_t>(bits);
@@ -148,7 +170,11 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
         }
         return amostras;
     }
-    const std::size_t largura = e.unidade_troca == 0 ? g.alocados / 8 : e.unidade_troca;
+    // OW holds 16-bit words, but writers (DCMTK among them) and readers
+    // (pydicom) swap wider samples whole: a 32-bit sample in OW is one
+    // big endian value, not two words.
+    const std::size_t largura = e.unidade_troca == 0 || e.unidade_troca == 2 ? std::max<std::size_t>(g.alocados / 8, e.unidade_troca)
+                                                                             : e.unidade_troca;
     if (sintaxe.getByteOrder() == EBO_BigEndian && largura > 1)
         for (std::size_t i = 0; i + largura <= bruto.size(); i += largura)
             std::reverse(bruto.begin() + static_cast<std::ptrdiff_t>(i),
@@ -156,7 +182,7 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
     return bruto;
 }
 
-std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro)
+quadro_encapsulado ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro)
 {
     const item tabela = ler_item(fluxo);
     if (tabela.elemento != 0xe000) danificado("falta a tabela de deslocamentos");
@@ -197,6 +223,8 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         danificado("dados de pixel sem fragmentos");
     }
     fluxo.putback();
+    const auto quadros = static_cast<std::uint32_t>(std::min<std::uint64_t>(g.quadros, fragmentos));
+    if (quadro >= quadros) throw erro_leitura("o quadro pedido não existe");
 
     // Second pass: gather the fragments of the frame.
     std::vector<std::uint8_t> saida;
@@ -209,9 +237,9 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         ler_exato(fluxo, cabeca, lidos);
         if (!deslocamentos.empty()) {
             quadro_atual = std::upper_bound(deslocamentos.begin(), deslocamentos.end(), posicao) - deslocamentos.begin() - 1;
-        } else if (fragmentos == g.quadros) {
+        } else if (fragmentos == quadros) {
             quadro_atual = static_cast<std::int64_t>(n);
-        } else if (g.quadros == 1) {
+        } else if (quadros == 1) {
             quadro_atual = 0;
         } else if (n == 0 || inicio_de_fluxo(cabeca, lidos)) {
             ++quadro_atual;
@@ -232,7 +260,7 @@ std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const ge
         }
     }
     if (saida.empty()) danificado("o quadro pedido não tem dados");
-    return saida;
+    return {std::move(saida), quadros};
 }
 
 } // namespace mirevo

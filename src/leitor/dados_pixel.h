@@ -33,9 +33,16 @@ elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe
 std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& sintaxe, const elemento_pixel& e,
                                          const geometria& g, std::uint32_t quadro, bool tamanho_conhecido);
 
+struct quadro_encapsulado {
+    std::vector<std::uint8_t> fluxo;
+    // Frames the data can hold: each needs a fragment of its own, so never
+    // more than there are fragments, whatever the file declares.
+    std::uint32_t quadros = 1;
+};
+
 // The compressed bytes of frame `quadro`: its fragments joined. The frame's
 // fragments are found from the offset table, or one fragment per frame, or
 // the code stream's start markers.
-std::vector<std::uint8_t> ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro);
+quadro_encapsulado ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro);
 
 } // namespace mirevo

@@ -78,6 +78,10 @@ void preparar_motor()
         DcmRLEDecoderRegistration::registerCodecs();
         // Files whose data set is not encoded as their meta group says.
         dcmAutoDetectDatasetXfer.set(OFTrue);
+        // Elements some converters store as UN although the dictionary
+        // knows them (a name, a modality, the pixel spacing) are read as
+        // what they are, as other toolkits do.
+        dcmEnableUnknownVRConversion.set(OFTrue);
     });
     // Character set modules are loaded from disk on first use, per thread.
     abrir_conversores();

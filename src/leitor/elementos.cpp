@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace mirevo {
 
@@ -119,8 +120,23 @@ bool texto_binario(DcmElement& e, DcmEVR vr, std::string& saida)
     }
 }
 
+// The LUT Descriptor of a VOI LUT: entries (0 for 65,536), first mapped
+// value, bits per entry (8 to 16; older files use the values between).
+// Empty when it is not three values.
+std::optional<std::uint32_t> entradas_lut(DcmElement& descritor)
+{
+    Uint16* d = nullptr;
+    if (descritor.getLength() != 3 * sizeof(Uint16) || descritor.getUint16Array(d).bad() || d == nullptr)
+        return std::nullopt;
+    if (d[2] < 8 || d[2] > 16) return std::nullopt;
+    return d[0] == 0 ? 65536u : d[0];
+}
+
 // The display window a file may give as a table instead of a centre and
-// width; only the first is offered, as for windows.
+// width; only the first is offered, as for windows. DCMTK loads the data
+// only when asked for it, so its length is checked against the descriptor
+// first: a table that claims gigabytes is left on disk, and only disables
+// the file's own window.
 void ler_lut_voi(DcmDataset& ds, const conjunto_caracteres& conjunto, conjunto_exame& saida)
 {
     DcmItem* item = nullptr;
@@ -129,9 +145,11 @@ void ler_lut_voi(DcmDataset& ds, const conjunto_caracteres& conjunto, conjunto_e
     DcmElement* dados = nullptr;
     if (item->findAndGetElement(DCM_LUTDescriptor, descritor).bad() || item->findAndGetElement(DCM_LUTData, dados).bad())
         return;
+    const auto entradas = entradas_lut(*descritor);
+    if (!entradas || dados->getLength() != *entradas * sizeof(Uint16)) return;
     const std::string texto_descritor = numeros<Uint16>(*descritor, &DcmElement::getUint16Array);
     const std::string texto_dados = numeros<Uint16>(*dados, &DcmElement::getUint16Array);
-    if (texto_descritor.empty() || texto_dados.empty() || texto_dados.size() > limites_protocolo{}.max_valor) return;
+    if (texto_descritor.empty() || texto_dados.empty()) return;
     saida.definir("VOILUTDescriptor", texto_descritor);
     saida.definir("VOILUTData", texto_dados);
     const char* explicacao = nullptr;

@@ -93,14 +93,14 @@ geometria ler_geometria(DcmDataset& ds, std::uint16_t elemento)
     if (g.armazenados == 0 || g.armazenados > g.alocados || g.bit_alto >= g.alocados || g.bit_alto + 1 < g.armazenados)
         danificado("bits armazenados inválidos");
 
-    // Every decoded frame, and the RGB a palette turns it into, must fit
-    // in what the reader can hold and send.
-    const std::uint64_t maximo = limites_protocolo{}.max_pixels_bytes;
+    // One decoded frame, and the RGB a palette turns it into, is bounded
+    // before anything is allocated for it: far above any real radiograph,
+    // mammogram or CT, far below what would stall the reader and the viewer.
     const bool paleta = g.fotometrica == "PALETTE COLOR" && g.canais == 1;
     const std::uint64_t saida = std::uint64_t(g.linhas) * g.colunas * (paleta ? 3 * 2 : g.canais * bytes_por_amostra(g.tipo));
-    if (saida > maximo || g.bits_quadro_gravado() / 8 > maximo)
-        throw erro_leitura("a imagem é grande demais (" + std::to_string(g.colunas) + " x " + std::to_string(g.linhas)
-                           + " pixels)");
+    if (saida > maximo_bytes_quadro || g.bits_quadro_gravado() / 8 > maximo_bytes_quadro)
+        throw erro_leitura("a imagem é grande demais para exibir (" + std::to_string(g.colunas) + " x "
+                           + std::to_string(g.linhas) + ")");
     return g;
 }
 

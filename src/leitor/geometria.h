@@ -11,6 +11,10 @@ class DcmDataset;
 
 namespace mirevo {
 
+// Bytes of one decoded frame (rows x columns x samples per pixel x bytes per
+// decoded sample) the reader accepts.
+inline constexpr std::uint64_t maximo_bytes_quadro = 512ull << 20;
+
 struct geometria {
     std::uint32_t linhas = 0;
     std::uint32_t colunas = 0;
@@ -33,7 +37,7 @@ struct geometria {
 // Reads and checks the image attributes for the pixel element `elemento`
 // (0x0008 float, 0x0009 double, 0x0010 integer Pixel Data). Throws
 // erro_leitura: damaged for missing or impossible values, too large for a
-// frame the reader cannot hold.
+// frame above maximo_bytes_quadro.
 geometria ler_geometria(DcmDataset& ds, std::uint16_t elemento);
 
 } // namespace mirevo

@@ -152,6 +152,9 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
     m.canais = g.canais;
     m.tipo = g.tipo;
     cores cor = cores::como_declarado;
+    // Native data holds every declared frame (its length is checked against
+    // them); encapsulated data may hold fewer than it declares.
+    std::uint32_t quadros = g.quadros;
     if (!e.encapsulado) {
         m.dados = ler_quadro_nativo(fluxo, sintaxe, e, g, quadro, tamanho_conhecido);
         if (g.fotometrica == "YBR_FULL_422" && g.canais == 3) {
@@ -161,12 +164,16 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
             intercalar_planos(m);
         }
     } else if (f == familia::j2k) {
-        const std::vector<std::uint8_t> fluxo_quadro = ler_quadro_encapsulado(fluxo, g, quadro);
+        const quadro_encapsulado lido = ler_quadro_encapsulado(fluxo, g, quadro);
+        const std::vector<std::uint8_t>& fluxo_quadro = lido.fluxo;
+        quadros = lido.quadros;
         quadro_j2k q = decodificar_j2k(fluxo_quadro, g);
         m.dados = std::move(q.amostras);
         cor = espaco_de_cor(g, f, fluxo_quadro, q.cores_transformadas);
     } else if (f == familia::jpeg || f == familia::jpeg_ls || f == familia::rle) {
-        std::vector<std::uint8_t> fluxo_quadro = ler_quadro_encapsulado(fluxo, g, quadro);
+        quadro_encapsulado lido = ler_quadro_encapsulado(fluxo, g, quadro);
+        std::vector<std::uint8_t> fluxo_quadro = std::move(lido.fluxo);
+        quadros = lido.quadros;
         if (f == familia::rle) {
             verificar_rle(fluxo_quadro, g);
         } else {
@@ -193,7 +200,7 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
         ybr_para_rgb(m, static_cast<int>(g.armazenados), true);
     // The samples are one frame; the viewer is told which, and how many
     // the file holds.
-    m.quadros = g.quadros;
+    m.quadros = quadros;
     m.quadro = quadro;
     return m;
 }

@@ -31,11 +31,13 @@ namespace {
 // wraps its text, which would break the name at the ellipsis.
 constexpr int largura_nome_na_mensagem = 280;
 
-// Everything about the new exam that does not depend on the window, done
-// off the window's thread: the read, the normalisation over the whole array
-// and the renderer's checks of its shape.
+// Everything about the new exam, done off the window's thread: the read, the
+// normalisation over the whole array, the renderer's checks of its shape,
+// and a first render at the reset's settings fitted to the canvas of
+// `tamanho`, which fails now for an exam that cannot be shown (leaving the
+// one on show intact) and leaves the lookup table ready for the first paint.
 exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std::string& caminho,
-                               const ::mirevo::cancelamento& cancelamento)
+                               QSize tamanho, const ::mirevo::cancelamento& cancelamento)
 {
     auto lido = leitor.ler(caminho, 0, &cancelamento);
     // Overtaken while the answer came in: the rest would be thrown away.
@@ -45,6 +47,11 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
     exame.calibracao = ::mirevo::calibracao_pixel(lido.ds);
     exame.pixels = ::mirevo::normalizar_exame(lido);
     exame.renderizador = std::make_shared<::mirevo::renderizador>(exame.pixels);
+    const ::mirevo::vista inicial;
+    const auto g = inicial.enquadrar(tamanho.width(), tamanho.height(), exame.renderizador->largura_fonte(),
+                                     exame.renderizador->altura_fonte());
+    exame.renderizador->regiao({inicial.brilho(), inicial.contraste(), inicial.nitidez(), g.largura, g.altura},
+                               0, 0, 1, 1);
     exame.ds = std::move(lido.ds);
     return exame;
 }
@@ -78,9 +85,9 @@ void mirevo::carregar_exame_direto(const std::string& caminho, std::optional<std
     };
     try {
         carga.iniciar<exame_preparado>(
-            [leitor = leitor_carga, caminho, pasta_lista = std::move(pasta_lista)](
+            [leitor = leitor_carga, caminho, pasta_lista = std::move(pasta_lista), tamanho = tamanho_canvas()](
                 const ::mirevo::cancelamento& cancelamento) {
-                auto exame = preparar_exame(*leitor, caminho, cancelamento);
+                auto exame = preparar_exame(*leitor, caminho, tamanho, cancelamento);
                 exame.pasta_lista = pasta_lista;
                 return exame;
             },
@@ -114,21 +121,6 @@ void mirevo::encerrar_carga()
 
 void mirevo::aplicar_exame(exame_preparado&& exame)
 {
-    // Tried once at the reset's settings before anything changes, so that
-    // an exam that cannot be shown leaves the previous one intact.
-    try {
-        const QSize tamanho = tamanho_canvas();
-        const ::mirevo::vista inicial;
-        const auto g = inicial.enquadrar(tamanho.width(), tamanho.height(),
-                                         exame.renderizador->largura_fonte(),
-                                         exame.renderizador->altura_fonte());
-        exame.renderizador->regiao({inicial.brilho(), inicial.contraste(), inicial.nitidez(), g.largura,
-                                    g.altura},
-                                   0, 0, 1, 1);
-    } catch (...) {
-        relatar_falha(std::current_exception(), exame.caminho);
-        return;
-    }
     ds = std::move(exame.ds);
     vista_.definir_calibracao(exame.calibracao);
     pixel_original = std::move(exame.pixels);

@@ -57,12 +57,24 @@ void mirevo::atualizar_imagem()
                                              g.largura, g.altura, vista_.janela()};
         // The pixels are computed when the item is painted, tile by tile, so
         // a burst of changes before the next paint costs one picture.
-        auto item = std::make_unique<item_imagem>(renderizador_exame, pedido);
+        auto item = std::make_unique<item_imagem>(renderizador_exame, pedido, &canvas->renders());
         item->setPos(g.esquerda(), g.topo());
+        // The picture on show stays where it is on the screen until the new
+        // one's heavy tiles arrive.
+        std::unique_ptr<item_imagem> anterior;
+        QPointF na_janela;
+        if (imagem_tk) {
+            auto retirado = canvas->retirar(*imagem_tk);
+            if (retirado && retirado->type() == item_imagem::Type) {
+                na_janela = retirado->pos() - canvas->deslocamento();
+                anterior.reset(static_cast<item_imagem*>(retirado.release()));
+            }
+        }
         canvas->apagar_tudo();
-        imagem_tk = canvas->adicionar(item.release());
         vista_.aplicar(g, tamanho.width(), tamanho.height());
         mostrar_origem();
+        item->substituir(std::move(anterior), na_janela - (item->pos() - canvas->deslocamento()));
+        imagem_tk = canvas->adicionar(item.release());
     } catch (const std::exception&) {
     }
 }

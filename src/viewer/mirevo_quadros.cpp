@@ -15,7 +15,10 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace visualizador {
@@ -120,11 +123,14 @@ void mirevo::iniciar_quadros()
 
 void mirevo::atualizar_controle_quadros()
 {
-    const int total = int(vista_.quadros());
-    const int atual = int(vista_.quadro()) + 1;
+    const std::uint32_t total = vista_.quadros();
+    const std::uint32_t atual = vista_.quadro() + 1;
+    // The slider counts in int; past that it rests at its end, while the
+    // label and the keys keep the whole count.
+    const auto no_slider = [](std::uint32_t n) { return int(std::min<std::uint32_t>(n, INT_MAX)); };
     const QSignalBlocker silencio(slider_quadro);
-    slider_quadro->setRange(1, total);
-    slider_quadro->setValue(atual);
+    slider_quadro->setRange(1, no_slider(total));
+    slider_quadro->setValue(no_slider(atual));
     label_quadro->setText(QStringLiteral("Quadro: %1 de %2").arg(atual).arg(total));
 }
 

@@ -57,6 +57,14 @@ void tela::mover_linha(id_item id, const QLineF& linha)
         l->setLine(linha);
 }
 
+std::unique_ptr<QGraphicsItem> tela::retirar(id_item id)
+{
+    QGraphicsItem* achado = itens_.take(id);
+    if (achado)
+        cena_.removeItem(achado);
+    return std::unique_ptr<QGraphicsItem>(achado);
+}
+
 void tela::apagar_tudo()
 {
     cena_.clear();

@@ -11,6 +11,10 @@
 #include <QPoint>
 #include <QTimer>
 
+#include "render_em_fundo.h"
+
+#include <memory>
+
 class QGraphicsItem;
 class QPen;
 class QFont;
@@ -32,7 +36,12 @@ public:
     // Null once the item has been deleted: an old id is harmless.
     QGraphicsItem* item(id_item id) const { return itens_.value(id, nullptr); }
     void mover_linha(id_item id, const QLineF& linha);
+    // Takes the item off the canvas and gives it back; null for an old id.
+    std::unique_ptr<QGraphicsItem> retirar(id_item id);
     void apagar_tudo();
+
+    // Where the items' heavy renders go.
+    render_em_fundo& renders() { return renders_; }
 
     // The canvas point shown at the window's top-left corner.
     void definir_origem(QPoint origem);
@@ -64,4 +73,5 @@ private:
     id_item proximo_id_ = 1;
     QPoint origem_;
     QTimer redimensionar_;
+    render_em_fundo renders_;
 };

@@ -1,6 +1,7 @@
 #include "arquivos_hostis.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -206,30 +207,85 @@ std::string j2k_de_tamanho(std::uint32_t largura, std::uint32_t altura)
     return j2k_editado(largura, altura, 0);
 }
 
-std::string bomba_deflate(std::uint64_t inflados)
+namespace {
+
+// The data set of an 8 x 8 grey 8-bit file, without its meta group, up to
+// the start of Pixel Data's value; `editar` changes it before it is cut.
+std::string conjunto_ate_os_pixels(const std::function<void(std::string&)>& editar)
 {
     opcoes_fixture o;
     o.linhas = o.colunas = 8;
     o.bits_alocados = o.bits_armazenados = 8;
     std::string conjunto = bytes_de_fixture(o);
+    editar(conjunto);
     const std::size_t pixels = posicao_elemento(conjunto, 0x7fe0, 0x0010, "OB");
-    trocar_u32(conjunto, pixels + 8, 0xFFFFFFF0);
-    conjunto = conjunto.substr(0, pixels + 12).substr(fim_do_grupo_meta(conjunto).size());
+    return conjunto.substr(0, pixels + 12).substr(fim_do_grupo_meta(conjunto).size());
+}
+
+// A deflated file whose data set is `antes`, `zeros` zero bytes, then
+// `depois`. After a full flush a block refers to nothing before it, so one
+// compressed mebibyte of zeros can be repeated to any length.
+std::string deflate_com_zeros(const std::string& antes, std::uint64_t zeros, const std::string& depois)
+{
+    opcoes_fixture o;
+    o.linhas = o.colunas = 8;
+    o.bits_alocados = o.bits_armazenados = 8;
     o.sintaxe = sintaxe::deflate;
     std::string arquivo = fim_do_grupo_meta(bytes_de_fixture(o));
-
-    // After a full flush a block refers to nothing before it, so one
-    // compressed mebibyte of zeros can be repeated to any length.
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2 falhou");
-    constexpr std::size_t mebibyte = 1 << 20;
-    arquivo += comprimido(z, conjunto, Z_FULL_FLUSH);
-    const std::string zeros = comprimido(z, std::string(mebibyte, '\0'), Z_FULL_FLUSH);
-    const std::string fim = comprimido(z, "", Z_FINISH);
+    constexpr std::uint64_t mebibyte = 1 << 20;
+    arquivo += comprimido(z, antes, Z_FULL_FLUSH);
+    const std::string bloco = comprimido(z, std::string(mebibyte, '\0'), Z_FULL_FLUSH);
+    for (std::uint64_t n = 0; n < zeros / mebibyte; ++n) arquivo += bloco;
+    arquivo += comprimido(z, std::string(zeros % mebibyte, '\0'), Z_FULL_FLUSH);
+    arquivo += comprimido(z, depois, Z_FINISH);
     deflateEnd(&z);
-    for (std::uint64_t n = 0; n < inflados; n += mebibyte) arquivo += zeros;
-    return arquivo + fim;
+    return arquivo;
+}
+
+std::string us_le(std::uint16_t grupo, std::uint16_t elemento, std::initializer_list<std::uint16_t> valores)
+{
+    std::string s = tag_le(grupo, elemento) + "US";
+    s.push_back(char(valores.size() * 2));
+    s.push_back('\0');
+    for (std::uint16_t v : valores) s += {char(v & 0xFF), char(v >> 8)};
+    return s;
+}
+
+} // namespace
+
+std::string bomba_deflate(std::uint64_t inflados)
+{
+    const std::string antes = conjunto_ate_os_pixels(
+        [](std::string& b) { trocar_u32(b, posicao_elemento(b, 0x7fe0, 0x0010, "OB") + 8, 0xFFFFFFF0); });
+    return deflate_com_zeros(antes, (inflados + (1 << 20) - 1) & ~std::uint64_t((1 << 20) - 1), "");
+}
+
+std::string deflate_de_tamanho(std::uint16_t linhas, std::uint16_t colunas)
+{
+    const std::uint32_t bytes = std::uint32_t(linhas) * colunas;
+    const std::string antes = conjunto_ate_os_pixels([&](std::string& b) {
+        trocar_us(b, 0x0028, 0x0010, linhas);
+        trocar_us(b, 0x0028, 0x0011, colunas);
+        trocar_u32(b, posicao_elemento(b, 0x7fe0, 0x0010, "OB") + 8, bytes + bytes % 2);
+    });
+    return deflate_com_zeros(antes, bytes + bytes % 2, "");
+}
+
+std::string deflate_com_lut_voi(std::uint16_t entradas, std::uint16_t bits, std::uint32_t bytes_dados)
+{
+    std::string antes = conjunto_ate_os_pixels([](std::string&) {});
+    const std::string indefinido("\xff\xff\xff\xff", 4);
+    const std::size_t pixels = antes.size() - 12;
+    std::string sequencia = tag_le(0x0028, 0x3010) + "SQ" + std::string(2, '\0') + indefinido + tag_le(0xfffe, 0xe000)
+        + indefinido + us_le(0x0028, 0x3002, {entradas, 0, bits}) + tag_le(0x0028, 0x3006) + "OW"
+        + std::string(2, '\0');
+    anexar_u32(sequencia, bytes_dados);
+    const std::string fim = tag_le(0xfffe, 0xe00d) + std::string(4, '\0') + tag_le(0xfffe, 0xe0dd) + std::string(4, '\0')
+        + antes.substr(pixels);
+    return deflate_com_zeros(antes.substr(0, pixels) + sequencia, bytes_dados, fim + std::string(64, '\x40'));
 }
 
 std::string conjunto_de_caracteres_gigante(std::size_t tamanho)

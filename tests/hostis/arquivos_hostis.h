@@ -53,6 +53,11 @@ std::string j2k_de_tamanho(std::uint32_t largura, std::uint32_t altura);
 // A deflated file whose data set inflates to more than `inflados` bytes: an
 // 8 x 8 image whose Pixel Data claims 0xFFFFFFF0 bytes, all zeros.
 std::string bomba_deflate(std::uint64_t inflados);
+// A deflated 8-bit grey file of `linhas` x `colunas`, all zeros.
+std::string deflate_de_tamanho(std::uint16_t linhas, std::uint16_t colunas);
+// A deflated 8 x 8 file with a VOI LUT whose descriptor says `entradas` (0
+// for 65,536) and `bits`, and whose LUT Data holds `bytes_dados` zero bytes.
+std::string deflate_com_lut_voi(std::uint16_t entradas, std::uint16_t bits, std::uint32_t bytes_dados);
 
 // An implicit little-endian file whose Specific Character Set is a list of
 // `tamanho` bytes.

@@ -48,13 +48,17 @@ pid_t iniciar_leitor(const std::string& executavel, const std::filesystem::path&
     return pid;
 }
 
-std::optional<int> esperar_leitor(pid_t pid, std::chrono::milliseconds limite)
+std::optional<int> esperar_leitor(pid_t pid, std::chrono::milliseconds limite, long* pico_kib)
 {
     const auto prazo = std::chrono::steady_clock::now() + limite;
     for (;;) {
         int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) return status;
+        rusage uso{};
+        const pid_t r = ::wait4(pid, &status, WNOHANG, &uso);
+        if (r == pid) {
+            if (pico_kib != nullptr) *pico_kib = uso.ru_maxrss;
+            return status;
+        }
         if (r < 0 && errno != EINTR) throw std::runtime_error("waitpid falhou");
         if (std::chrono::steady_clock::now() >= prazo) {
             ::kill(pid, SIGKILL);
@@ -66,9 +70,10 @@ std::optional<int> esperar_leitor(pid_t pid, std::chrono::milliseconds limite)
 }
 
 std::optional<int> executar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
-                                   std::chrono::milliseconds limite, const std::filesystem::path& pasta)
+                                   std::chrono::milliseconds limite, const std::filesystem::path& pasta,
+                                   long* pico_kib)
 {
-    return esperar_leitor(iniciar_leitor(executavel, entrada, pasta), limite);
+    return esperar_leitor(iniciar_leitor(executavel, entrada, pasta), limite, pico_kib);
 }
 
 std::string descrever_fim(int status)

@@ -19,12 +19,14 @@ pid_t iniciar_leitor(const std::string& executavel, const std::filesystem::path&
                      const std::filesystem::path& pasta = {});
 
 // The wait status of the reader `pid`, or none if it was still running
-// after `limite` (it is then killed).
-std::optional<int> esperar_leitor(pid_t pid, std::chrono::milliseconds limite);
+// after `limite` (it is then killed); its peak resident memory goes to
+// `pico_kib` when given.
+std::optional<int> esperar_leitor(pid_t pid, std::chrono::milliseconds limite, long* pico_kib = nullptr);
 
 // Both: the wait status of `executavel` asked to read `entrada`.
 std::optional<int> executar_leitor(const std::string& executavel, const std::filesystem::path& entrada,
-                                   std::chrono::milliseconds limite, const std::filesystem::path& pasta = {});
+                                   std::chrono::milliseconds limite, const std::filesystem::path& pasta = {},
+                                   long* pico_kib = nullptr);
 
 // "sinal N" or "código N", for failure messages.
 std::string descrever_fim(int status);

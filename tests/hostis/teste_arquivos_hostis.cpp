@@ -47,6 +47,8 @@ struct caso_hostil {
     std::string mensagem = {};          // part of the error text, when it is known
     // Makes the input itself when it is not a plain file of bytes.
     std::function<preparo(const fs::path&)> criar = {};
+    // The reader's own peak memory, in MiB, when it must stay below one.
+    long pico_leitor_mib = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const caso_hostil& c) { return os << c.nome; }
@@ -348,6 +350,20 @@ std::vector<caso_hostil> casos()
     c.push_back({"conjunto_de_caracteres_de_8_mib", [] { return conjunto_de_caracteres_gigante(8u << 20); },
                  desfecho::erro_ou_imagem});
     c.push_back({"bomba_deflate", [] { return bomba_deflate(2ull << 30); }, desfecho::erro_ou_imagem});
+    // Each frame is bounded before anything is allocated for it, and a cut
+    // deflated stream ends the read where its bytes end, whatever it claims.
+    c.push_back({"deflate_24000x24000", [] { return deflate_de_tamanho(24000, 24000); }, desfecho::erro, {},
+                 "a imagem é grande demais para exibir (24000 x 24000)", {}, 64});
+    c.push_back({"deflate_24000x24000_cortado", [] { return deflate_de_tamanho(24000, 24000).substr(0, 1600); },
+                 desfecho::erro, {}, "a imagem é grande demais para exibir (24000 x 24000)", {}, 64});
+    c.push_back({"deflate_16000x16000_cortado", [] { return deflate_de_tamanho(16000, 16000).substr(0, 1600); },
+                 desfecho::erro, {}, "o arquivo está incompleto", {}, 64});
+    // A VOI LUT that is not what its descriptor says is left on disk: the
+    // image still opens.
+    c.push_back({"lut_voi_de_768_mib", [] { return deflate_com_lut_voi(0, 16, 768u << 20); }, desfecho::imagem, {}, {},
+                 {}, 64});
+    c.push_back({"lut_voi_de_65536_entradas_e_7_bits", [] { return deflate_com_lut_voi(0, 7, 1u << 17); },
+                 desfecho::imagem});
 
     c.push_back({"fifo", nullptr, desfecho::erro, {}, nao_comum, criar_fifo});
     c.push_back({"link_para_dev_zero", nullptr, desfecho::erro, {}, nao_comum, criar_link_para_dev_zero});
@@ -405,12 +421,18 @@ void verificar(const caso_hostil& caso, const mirevo::cliente_leitor& cliente, c
 // the reader also runs here on its own, where its end shows. In a sanitizer
 // build a report ends it the same way (writing one needs /proc), which
 // there stands for the fault the report would have named.
-void verificar_trava(const fs::path& arquivo)
+// Its peak memory is checked here too, outside a sanitizer build (whose
+// shadow memory would count).
+void verificar_trava(const caso_hostil& caso, const fs::path& arquivo)
 {
-    const auto fim = executar_leitor(mirevo::caminho_leitor_padrao(), arquivo, mirevo::limites_carga.tempo);
+    long pico_kib = 0;
+    const auto fim = executar_leitor(mirevo::caminho_leitor_padrao(), arquivo, mirevo::limites_carga.tempo, {}, &pico_kib);
     if (fim) {
         EXPECT_FALSE(WIFSIGNALED(*fim) && WTERMSIG(*fim) == SIGSYS)
             << (mirevo::limita_memoria_do_filho ? "a trava barrou o leitor" : "relatório de um sanitizador");
+        if (caso.pico_leitor_mib > 0 && mirevo::limita_memoria_do_filho) {
+            EXPECT_LT(pico_kib, caso.pico_leitor_mib * 1024) << "memória do leitor";
+        }
     }
 }
 
@@ -426,7 +448,7 @@ TEST_P(arquivo_hostil, da_erro_ou_imagem_bem_formada)
         const preparo em_curso = criar_entrada(caso, arquivo);
         const mirevo::cliente_leitor cliente(mirevo::limites_carga);
         verificar(caso, cliente, arquivo);
-        verificar_trava(arquivo);
+        verificar_trava(caso, arquivo);
     }
     EXPECT_TRUE(sem_filhos()) << "ficou um processo para trás";
     rusage uso{};

@@ -13,6 +13,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcvrlo.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,6 +126,46 @@ TEST(elementos_do_exame, omitem_pixels_privados_e_ausentes)
     for (const auto& [palavra, valor] : exame.ds.elementos()) EXPECT_FALSE(palavra.empty());
 }
 
+struct caso_lut {
+    std::string nome;
+    std::vector<Uint16> descritor;
+    std::size_t entradas_gravadas;
+    bool enviada;
+};
+
+std::ostream& operator<<(std::ostream& os, const caso_lut& c) { return os << c.nome; }
+
+class lut_voi_declarada : public testing::TestWithParam<caso_lut> {};
+
+// A VOI LUT travels only when its data is what its descriptor says; any
+// other is dropped (the file still opens without "Janela do arquivo").
+TEST_P(lut_voi_declarada, enviada_so_quando_os_dados_correspondem_ao_descritor)
+{
+    const caso_lut& caso = GetParam();
+    DcmDataset ds;
+    auto* item = new DcmItem;
+    const std::vector<Uint16> dados(caso.entradas_gravadas, 7);
+    item->putAndInsertUint16Array(DCM_LUTDescriptor, caso.descritor.data(), caso.descritor.size());
+    item->putAndInsertUint16Array(DCM_LUTData, dados.data(), dados.size());
+    ds.insertSequenceItem(DCM_VOILUTSequence, item);
+    const mirevo::conjunto_exame lido = mirevo::ler_elementos(ds, mirevo::conjunto_caracteres(""));
+    EXPECT_EQ(lido.contem("VOILUTData"), caso.enviada);
+    EXPECT_EQ(lido.contem("VOILUTDescriptor"), caso.enviada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    elementos_do_exame, lut_voi_declarada,
+    testing::Values(caso_lut{"oito_bits", {256, 0, 8}, 256, true},
+                    caso_lut{"dezesseis_bits", {4096, 0, 16}, 4096, true},
+                    caso_lut{"zero_quer_dizer_65536", {0, 0, 16}, 65536, true},
+                    caso_lut{"dados_a_mais", {256, 0, 16}, 257, false},
+                    caso_lut{"dados_a_menos", {256, 0, 16}, 255, false},
+                    caso_lut{"sete_bits", {256, 0, 7}, 256, false},
+                    caso_lut{"dezessete_bits", {256, 0, 17}, 256, false},
+                    caso_lut{"descritor_de_dois_valores", {256, 0}, 256, false},
+                    caso_lut{"descritor_de_quatro_valores", {256, 0, 16, 0}, 256, false}),
+    [](const auto& info) { return info.param.nome; });
+
 // The first VOI LUT of the sequence travels flattened; the others, and
 // sequences in general, do not.
 TEST(elementos_do_exame, primeira_lut_voi_achatada)
@@ -216,6 +257,31 @@ TEST_P(elemento_alheio, nao_impede_o_exame)
         EXPECT_NE(resumo.find("Resolução: 48 x 40\n"), std::string::npos) << resumo;
         EXPECT_EQ(recebido.pixels.linhas, 48u);
     }
+}
+
+// Converters may store known elements as UN; they are read as the
+// dictionary defines them.
+TEST(elementos_do_exame, un_lido_como_o_dicionario_define)
+{
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("exame.dcm");
+    opcoes_fixture o;
+    o.linhas = 48;
+    o.colunas = 40;
+    mirevo::testes::escrever_dicom(arquivo, o);
+    DcmFileFormat ff;
+    ASSERT_TRUE(ff.loadFile(arquivo.c_str()).good());
+    for (const auto& [tag, valor] : {std::pair{DCM_Modality, std::string("RTDOSE")},
+                                     std::pair{DCM_PixelSpacing, std::string("2.5\\2.5 ")}}) {
+        auto* e = new DcmOtherByteOtherWord(DcmTag(tag, EVR_UN));
+        ASSERT_TRUE(e->putUint8Array(reinterpret_cast<const Uint8*>(valor.data()), valor.size()).good());
+        ASSERT_TRUE(ff.getDataset()->insert(e, true).good());
+    }
+    ASSERT_TRUE(ff.saveFile(arquivo.c_str(), EXS_LittleEndianExplicit).good());
+
+    const auto exame = mirevo::decodificar_arquivo(arquivo.string());
+    EXPECT_EQ(exame.ds.valor("Modality", "N/A"), "RTDOSE");
+    EXPECT_EQ(exame.ds.valor("PixelSpacing", "N/A"), "2.5\\2.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(elementos, elemento_alheio, testing::ValuesIn(casos_alheios),

@@ -159,7 +159,11 @@ const caso_falha casos[] = {
      "o arquivo não existe ou não é um arquivo comum"},
     // Geometry is checked before anything is allocated for it.
     {"imagem_grande_demais", dicom(com_elementos({{"Rows", "65535"}, {"Columns", "65000"}})),
-     "a imagem é grande demais (65000 x 65535 pixels)"},
+     "a imagem é grande demais para exibir (65000 x 65535)"},
+    // One decoded frame may hold 512 MiB of samples, not a byte more.
+    {"quadro_acima_de_512_mib", dicom(com_elementos({{"Rows", "16384"}, {"Columns", "16385"}})),
+     "a imagem é grande demais para exibir (16385 x 16384)"},
+    {"quadro_de_512_mib", dicom(com_elementos({{"Rows", "16384"}, {"Columns", "16384"}})), "o arquivo está danificado: "},
     {"dados_menores_que_a_imagem", dicom(com_elementos({{"Rows", "480"}})), "o arquivo está danificado: "},
     {"amostras_por_pixel_invalidas", dicom(com_elementos({{"SamplesPerPixel", "2"}})), "o arquivo está danificado: "},
     {"sem_linhas", dicom(com_elementos({{"Rows", "0"}})), "o arquivo está danificado: "},

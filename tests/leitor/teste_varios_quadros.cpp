@@ -125,4 +125,47 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_corte{"j2k", tres_quadros(sintaxe::j2k_lossless)}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+struct caso_declarado {
+    const char* nome;
+    opcoes_fixture opcoes;
+    const char* declarados;  // Number of Frames as the file gives it
+    std::uint32_t quadros;   // as the viewer is told
+};
+
+class quadros_declarados : public testing::TestWithParam<caso_declarado> {};
+
+// Encapsulated data that declares more frames than it has fragments holds
+// only as many frames as fragments: the count follows the data, every frame
+// there decodes, and one past them does not exist.
+TEST_P(quadros_declarados, seguem_os_fragmentos)
+{
+    mirevo::testes::pasta_temporaria pasta;
+    const auto arquivo = pasta.caminho("declarado.dcm");
+    opcoes_fixture o = GetParam().opcoes;
+    o.elementos = {{"NumberOfFrames", GetParam().declarados}};
+    mirevo::testes::escrever_dicom(arquivo, o);
+    const std::uint32_t quadros = GetParam().quadros;
+    for (std::uint32_t q = 0; q < quadros; ++q) {
+        SCOPED_TRACE(q);
+        const auto lido = mirevo::decodificar_arquivo(arquivo.string(), q).pixels;
+        EXPECT_EQ(lido.quadros, quadros);
+        EXPECT_EQ(lido.quadro, q);
+    }
+    try {
+        mirevo::decodificar_arquivo(arquivo.string(), quadros);
+        FAIL() << "o quadro além dos fragmentos deveria ser recusado";
+    } catch (const mirevo::erro_leitura& e) {
+        EXPECT_STREQ(e.what(), "o quadro pedido não existe");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    contagens, quadros_declarados,
+    testing::Values(caso_declarado{"jpeg_2_elevado_a_31", tres_quadros(sintaxe::jpeg_lossless_sv1, 0, false), "2147483648", 3},
+                    caso_declarado{"jpeg_maximo", tres_quadros(sintaxe::jpeg_lossless_sv1, 0, false), "4294967295", 3},
+                    caso_declarado{"rle_2_elevado_a_31", tres_quadros(sintaxe::rle, 0, false), "2147483648", 3},
+                    caso_declarado{"j2k_com_tabela_4", tres_quadros(sintaxe::j2k_lossless, 0, true), "4", 3},
+                    caso_declarado{"rle_como_declarado", tres_quadros(sintaxe::rle, 0, false), "3", 3}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace

@@ -114,6 +114,21 @@ private slots:
         QCOMPARE(j->vista().quadro(), visivel ? std::uint32_t(quadros - 1) : 0u);
     }
 
+    // A count declared far beyond the fragments follows the data: neither the
+    // slider nor the label ever sees the declared 2^31.
+    void contagem_declarada_segue_os_dados()
+    {
+        auto o = varios_quadros(3, sintaxe::jpeg_lossless_sv1);
+        o.elementos.push_back({"NumberOfFrames", "2147483648"});
+        apoio::dialogos_gravados dialogos;
+        auto j = aberta(o);
+        QVERIFY(j);
+        QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join("\n")));
+        QCOMPARE(j->vista().quadros(), 3u);
+        QCOMPARE(j->slider_quadro->maximum(), 3);
+        QCOMPARE(j->label_quadro->text(), QString("Quadro: 1 de 3"));
+    }
+
     void teclas_passam_e_param_nas_pontas_data()
     {
         QTest::addColumn<QString>("sintaxe");
