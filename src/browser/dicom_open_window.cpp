@@ -27,6 +27,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -112,7 +113,9 @@ dicom_open_window::dicom_open_window(QWidget* parent, const std::string& pasta_i
     show();
     raise();
     activateWindow();
-    lista_arquivos->setFocus();
+    // Hidden behind "Procurando…", the list takes the keys once it shows.
+    if (lista_arquivos->isHidden()) devolver_foco_ = true;
+    else lista_arquivos->setFocus();
 }
 
 dicom_open_window::~dicom_open_window() = default;
@@ -256,8 +259,12 @@ void dicom_open_window::adicionar_entrada(const std::string& nome)
 void dicom_open_window::mostrar_aviso(const QString& aviso)
 {
     if (!aviso.isEmpty()) label_vazia->setText(aviso);
+    // Hiding the list takes the keyboard focus away from it: the arrow keys
+    // must walk the entries as soon as the first ones arrive.
+    devolver_foco_ = devolver_foco_ || lista_arquivos->hasFocus();
     label_vazia->setVisible(!aviso.isEmpty());
     lista_arquivos->setVisible(aviso.isEmpty());
+    if (aviso.isEmpty() && std::exchange(devolver_foco_, false)) lista_arquivos->setFocus();
 }
 
 void dicom_open_window::concluir_lista()

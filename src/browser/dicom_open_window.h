@@ -82,6 +82,8 @@ private:
     std::string pasta;
     std::optional<std::string> arquivo_selecionado;
     bool lista_completa_ = false;
+    // The list had the keyboard focus when a notice hid it.
+    bool devolver_foco_ = false;
     QFrame* lista_frame = nullptr;
     QLabel* label_pasta = nullptr;
     // A list view rather than one button widget per entry: a folder of ten
