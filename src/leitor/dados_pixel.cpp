@@ -59,13 +59,6 @@ std::uint32_t u32(const unsigned char* p, bool grande)
                   : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
 }
 
-bool vr_de_comprimento_longo(const unsigned char* vr)
-{
-    static const char* const longos[] = {"OB", "OW", "OF", "OD", "OL", "OV", "UN", "UT", "UC", "UR", "SQ"};
-    return std::any_of(std::begin(longos), std::end(longos),
-                       [&](const char* l) { return vr[0] == l[0] && vr[1] == l[1]; });
-}
-
 struct item {
     std::uint16_t elemento;
     std::uint32_t comprimento;
@@ -96,6 +89,13 @@ bool inicio_de_fluxo(const unsigned char* b, std::size_t n)
 
 } // namespace
 
+bool vr_de_comprimento_longo(std::string_view vr)
+{
+    static constexpr std::string_view longos[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ",
+                                                  "SV", "UC", "UN", "UR", "UT", "UV"};
+    return std::find(std::begin(longos), std::end(longos), vr) != std::end(longos);
+}
+
 elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe)
 {
     // DCMTK stops parsing after the header of the first element at or past
@@ -116,7 +116,7 @@ elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe
         ler_exato(fluxo, b, 4);
         const std::string_view vr(reinterpret_cast<const char*>(b), 2);
         e.unidade_troca = vr == "OW" ? 2 : vr == "OF" || vr == "OL" ? 4 : vr == "OD" || vr == "OV" ? 8 : 1;
-        if (vr_de_comprimento_longo(b)) {
+        if (vr_de_comprimento_longo(vr)) {
             ler_exato(fluxo, b + 4, 4);
             e.comprimento = u32(b + 4, grande);
         } else {

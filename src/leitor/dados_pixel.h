@@ -9,6 +9,7 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace mirevo {
@@ -18,10 +19,13 @@ struct elemento_pixel {
     std::uint32_t comprimento = 0;
     bool encapsulado = false;     // undefined length: fragments follow
     // Bytes swapped as one unit in big endian data: the value
-    // representation's word (2 for OW even with 32-bit samples, as writers
-    // do), or the sample size when the VR is implicit.
+    // representation's word, or the sample size when the VR is implicit.
+    // OW's word gives way to a wider sample (see ler_quadro_nativo).
     unsigned unidade_troca = 1;
 };
+
+// The explicit VRs whose length takes four bytes after two reserved ones.
+bool vr_de_comprimento_longo(std::string_view vr);
 
 // Reads the header of the element at the stream's position. Throws
 // erro_leitura("o arquivo não contém uma imagem") when it is not pixel data.

@@ -1,5 +1,7 @@
 #include "forma_conjunto.h"
 
+#include "dados_pixel.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,13 +13,6 @@ namespace {
 
 std::uint16_t u16(const unsigned char* b) { return std::uint16_t(b[0] | b[1] << 8); }
 std::uint32_t u32(const unsigned char* b) { return std::uint32_t(u16(b)) | std::uint32_t(u16(b + 2)) << 16; }
-
-bool vr_de_comprimento_longo(std::string_view vr)
-{
-    for (std::string_view v : {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"})
-        if (vr == v) return true;
-    return false;
-}
 
 struct grupo_meta {
     std::uint64_t fim = 0;  // where the data set starts
