@@ -1,8 +1,10 @@
 #include "busca_exames.h"
 
+#include "caminho.h"
 #include "listagem_pasta.h"
 #include "referencias_cd.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -48,37 +50,50 @@ bool busca_exames::listar_dicomdir()
 {
     const auto nome = mirevo::achar_dicomdir(pasta_);
     if (!nome) return false;
-    std::vector<std::string> ids;
+    std::vector<mirevo::imagem_dicomdir> imagens;
     try {
-        ids = mirevo::arquivos_referenciados(
+        imagens = mirevo::imagens_dicomdir(
             leitor_->ler(mirevo::juntar_caminho(pasta_, *nome), mirevo::quadro_dicomdir, &parar_));
     } catch (const mirevo::erro_leitura&) {
         // A damaged directory is no reason to show nothing: the files are
         // looked for one by one instead.
         return false;
     }
+    std::vector<mirevo::exame_encontrado> exames;
+    exames.reserve(imagens.size());
     bool algum = false;
     mirevo::referencias_cd referencias(pasta_);
-    for (const std::string& id : ids) {
+    for (mirevo::imagem_dicomdir& imagem : imagens) {
         if (parar_.cancelado()) return true;
-        if (const auto relativo = referencias.caminho(id)) {
-            reportar(QByteArray::fromStdString(*relativo));
+        mirevo::exame_encontrado exame;
+        if (auto relativo = referencias.caminho(imagem.arquivo)) {
+            exame.relativo = std::move(*relativo);
             algum = true;
+        } else {
+            exame.relativo = imagem.arquivo;
+            std::replace(exame.relativo.begin(), exame.relativo.end(), '\\', '/');
+            exame.ausente = true;
         }
+        exame.registro = std::move(imagem);
+        exames.push_back(std::move(exame));
     }
-    return algum;
+    // A directory none of whose files is here says nothing about what is.
+    if (!algum) return false;
+    mirevo::ordenar_exames(exames);
+    for (mirevo::exame_encontrado& exame : exames) reportar(std::move(exame));
+    return true;
 }
 
 void busca_exames::buscar_arquivos()
 {
     mirevo::buscar_dicom(
-        pasta_, [this](std::string relativo) { reportar(QByteArray::fromStdString(relativo)); },
+        pasta_, [this](std::string relativo) { reportar({std::move(relativo), false, std::nullopt}); },
         [this] { return parar_.cancelado(); });
 }
 
-void busca_exames::reportar(QByteArray relativo)
+void busca_exames::reportar(mirevo::exame_encontrado exame)
 {
-    lote_.append(std::move(relativo));
+    lote_.append(std::move(exame));
     if (lote_.size() >= lote_maximo || std::chrono::steady_clock::now() - ultimo_envio_ >= intervalo_lotes)
         enviar_lote();
 }

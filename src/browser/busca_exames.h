@@ -5,8 +5,8 @@
 // sub-folders that start like a DICOM file.
 
 #include "cliente_leitor.h"
+#include "ordem_exames.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 
@@ -29,23 +29,24 @@ public:
     void iniciar();
 
 signals:
-    // Paths relative to the folder, as the file system's bytes.
-    void encontrados(const QList<QByteArray>& relativos);
+    // A DICOMDIR's images come all at once, in ordem_exames' order, absent
+    // ones included; a search's in the order they are found.
+    void encontrados(const QList<mirevo::exame_encontrado>& exames);
     void terminada();
 
 private:
     void executar();
-    // The DICOMDIR's images that exist inside the folder; false when the
-    // folder has no DICOMDIR that names any.
+    // The DICOMDIR's images; false when the folder has no DICOMDIR that
+    // names any that exists inside it.
     bool listar_dicomdir();
     void buscar_arquivos();
-    void reportar(QByteArray relativo);
+    void reportar(mirevo::exame_encontrado exame);
     void enviar_lote();
 
     std::string pasta_;
     std::shared_ptr<const mirevo::cliente_leitor> leitor_;
     mirevo::cancelamento parar_;
-    QList<QByteArray> lote_;
+    QList<mirevo::exame_encontrado> lote_;
     std::chrono::steady_clock::time_point ultimo_envio_;
     std::thread thread_;
 };

@@ -1,7 +1,9 @@
 #include "dicom_open_window.h"
 
+#include "arvore_exames.h"
 #include "nome_visivel.h"
 #include "centralizacao.h"
+#include "caminho.h"
 #include "listagem_pasta.h"
 #include "busca_exames.h"
 
@@ -14,14 +16,17 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -42,12 +47,20 @@ dicom_open_window { background: #242424; }
 #lista_arquivos::item:hover { background: #33383d; }
 #lista_arquivos::item:selected { background: #1f6aa5; color: white; }
 #lista_arquivos::item:selected:hover { background: #2a7fc0; }
+#arvore_exames { background: transparent; border: none; color: white; outline: 0; }
+#arvore_exames::item { padding: 3px 4px; }
+#arvore_exames::item:hover { background: #33383d; }
+#arvore_exames::item:selected { background: #1f6aa5; color: white; }
+#arvore_exames::item:disabled { color: #6e6e6e; }
+#txt_filtro { background: #1f1f1f; color: white; border: 1px solid #4a4d50; border-radius: 6px;
+              padding: 4px 6px; }
+#txt_filtro:focus { border-color: #1f6aa5; }
 #label_vazia { color: #b0b0b0; }
-#lista_arquivos QScrollBar:vertical { background: #2b2b2b; border: none; width: 12px; margin: 0px; }
-#lista_arquivos QScrollBar::handle:vertical { background: #4a4d50; border-radius: 5px; min-height: 24px; }
-#lista_arquivos QScrollBar::handle:vertical:hover { background: #696969; }
-#lista_arquivos QScrollBar::add-line:vertical, #lista_arquivos QScrollBar::sub-line:vertical { height: 0px; }
-#lista_arquivos QScrollBar::add-page:vertical, #lista_arquivos QScrollBar::sub-page:vertical { background: none; }
+#lista_frame QScrollBar:vertical { background: #2b2b2b; border: none; width: 12px; margin: 0px; }
+#lista_frame QScrollBar::handle:vertical { background: #4a4d50; border-radius: 5px; min-height: 24px; }
+#lista_frame QScrollBar::handle:vertical:hover { background: #696969; }
+#lista_frame QScrollBar::add-line:vertical, #lista_frame QScrollBar::sub-line:vertical { height: 0px; }
+#lista_frame QScrollBar::add-page:vertical, #lista_frame QScrollBar::sub-page:vertical { background: none; }
 #preview_frame { background: #1a1a1a; }
 #img_preview { background: black; color: #dce4ee; }
 #info_preview { color: white; }
@@ -114,8 +127,8 @@ dicom_open_window::dicom_open_window(QWidget* parent, const std::string& pasta_i
     raise();
     activateWindow();
     // Hidden behind "Procurando…", the list takes the keys once it shows.
-    if (lista_arquivos->isHidden()) devolver_foco_ = true;
-    else lista_arquivos->setFocus();
+    if (vista()->isHidden()) devolver_foco_ = true;
+    else vista()->setFocus();
 }
 
 dicom_open_window::~dicom_open_window() = default;
@@ -172,6 +185,7 @@ void dicom_open_window::montar_layout()
         protegido([&] { mostrar_preview(itens.front()->data(papel_nome).toByteArray().toStdString()); });
     });
     connect(lista_arquivos, &QListWidget::itemDoubleClicked, this, [this] { protegido([this] { confirmar(); }); });
+    montar_arvore(coluna_lista);
 
     label_vazia = new QLabel(texto_sem_exames, lista_frame);
     label_vazia->setObjectName(QStringLiteral("label_vazia"));
@@ -226,6 +240,57 @@ void dicom_open_window::centralizar_janela()
     move(alvo.topLeft());
 }
 
+void dicom_open_window::montar_arvore(QVBoxLayout* coluna)
+{
+    txt_filtro = new QLineEdit(lista_frame);
+    txt_filtro->setObjectName(QStringLiteral("txt_filtro"));
+    txt_filtro->setPlaceholderText(QStringLiteral("Filtrar"));
+    txt_filtro->setClearButtonEnabled(true);
+    txt_filtro->hide();
+    coluna->addWidget(txt_filtro);
+
+    arvore = new arvore_exames(lista_frame);
+    arvore->setObjectName(QStringLiteral("arvore_exames"));
+    arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    arvore->setMouseTracking(true);
+    arvore->hide();
+    coluna->addWidget(arvore, 1);
+
+    connect(txt_filtro, &QLineEdit::textChanged, arvore, &arvore_exames::filtrar);
+    auto* atalho = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(atalho, &QShortcut::activated, this, [this] {
+        if (!txt_filtro->isVisible()) return;
+        txt_filtro->setFocus();
+        txt_filtro->selectAll();
+    });
+    // From the filter, Down goes on to the images it kept.
+    txt_filtro->installEventFilter(this);
+    connect(arvore, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const auto itens = arvore->selectedItems();
+        if (itens.isEmpty()) {
+            if (auto* atual = arvore->currentItem(); atual && arquivo_selecionado) {
+                const QSignalBlocker bloqueio(arvore);
+                atual->setSelected(true);
+            }
+            return;
+        }
+        // A series (or a study, or a patient) stands for its first image.
+        if (const auto imagem = arvore->imagem_de(itens.front()))
+            protegido([&] { mostrar_preview(*imagem); });
+    });
+    connect(arvore, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (arvore->e_imagem(item)) protegido([this] { confirmar(); });
+    });
+}
+
+QAbstractItemView* dicom_open_window::vista() const
+{
+    if (modo_arvore) return arvore;
+    return lista_arquivos;
+}
+
+int dicom_open_window::entradas() const { return modo_arvore ? arvore->quantas_imagens() : lista_arquivos->count(); }
+
 void dicom_open_window::carregar_lista()
 {
     lista_arquivos->clear();
@@ -236,14 +301,16 @@ void dicom_open_window::carregar_lista()
         return;
     }
     // An exam CD or another system's folder: its images are looked for in
-    // the background and join the list as they are found.
+    // the background and join the tree as they are found.
     // Until the first is found the list says it is searching: a CD whose
     // DICOMDIR names many absent files may take a while to find none.
+    modo_arvore = true;
+    lista_arquivos->hide();
     mostrar_aviso(QStringLiteral("Procurando…"));
     busca = std::make_unique<busca_exames>(pasta, leitor);
-    connect(busca.get(), &busca_exames::encontrados, this, [this](const QList<QByteArray>& relativos) {
-        for (const QByteArray& relativo : relativos) adicionar_entrada(relativo.toStdString());
-        if (lista_arquivos->count() > 0) mostrar_aviso({});
+    connect(busca.get(), &busca_exames::encontrados, this, [this](const QList<mirevo::exame_encontrado>& exames) {
+        arvore->adicionar(exames);
+        if (entradas() > 0) mostrar_aviso({});
     });
     connect(busca.get(), &busca_exames::terminada, this, &dicom_open_window::concluir_lista);
     busca->iniciar();
@@ -261,15 +328,16 @@ void dicom_open_window::mostrar_aviso(const QString& aviso)
     if (!aviso.isEmpty()) label_vazia->setText(aviso);
     // Hiding the list takes the keyboard focus away from it: the arrow keys
     // must walk the entries as soon as the first ones arrive.
-    devolver_foco_ = devolver_foco_ || lista_arquivos->hasFocus();
+    devolver_foco_ = devolver_foco_ || vista()->hasFocus();
     label_vazia->setVisible(!aviso.isEmpty());
-    lista_arquivos->setVisible(aviso.isEmpty());
-    if (aviso.isEmpty() && std::exchange(devolver_foco_, false)) lista_arquivos->setFocus();
+    vista()->setVisible(aviso.isEmpty());
+    if (modo_arvore) txt_filtro->setVisible(aviso.isEmpty());
+    if (aviso.isEmpty() && std::exchange(devolver_foco_, false)) vista()->setFocus();
 }
 
 void dicom_open_window::concluir_lista()
 {
-    mostrar_aviso(lista_arquivos->count() == 0 ? texto_sem_exames : QString());
+    mostrar_aviso(entradas() == 0 ? texto_sem_exames : QString());
     lista_completa_ = true;
     emit lista_concluida();
 }
@@ -303,6 +371,13 @@ void dicom_open_window::cortar_linhas()
 bool dicom_open_window::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == info_preview && evento->type() == QEvent::Resize) cortar_linhas();
+    if (objeto == txt_filtro && evento->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Down) {
+        arvore->setFocus();
+        QKeyEvent descer(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(arvore, &descer);
+        return true;
+    }
     // With nothing selected yet, the first key that moves selects an end of
     // the list instead of stepping past the entry the focus rests on.
     if (objeto == lista_arquivos && evento->type() == QEvent::KeyPress

@@ -1,8 +1,10 @@
 #pragma once
 // The modal dialog in which the user picks one exam out of a folder. It lists
-// the folder's ".dcm" entries (or, when there are none, the images of its
-// DICOMDIR or the DICOM files under it, by relative path), previews the one selected (by a click or the
-// keys) and hands the chosen path to the callback it was given. Previews are
+// the folder's ".dcm" entries (or, when there are none, a tree of the
+// patients, studies and series of its DICOMDIR, or of the sub-folders
+// holding the DICOM files under it, with a filter box), previews the one
+// selected (by a click or the keys) and hands the chosen path to the
+// callback it was given. Previews are
 // read in the background: the list keeps answering, a new selection abandons
 // the preview still being read, and only the last selection's preview is
 // ever shown.
@@ -21,10 +23,14 @@
 #include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 class QFrame;
+class arvore_exames;
 class busca_exames;
 class QKeyEvent;
 
@@ -72,6 +78,11 @@ private:
     // `nome` is relative to the folder, as the file system's bytes.
     void adicionar_entrada(const std::string& nome);
     void concluir_lista();
+    // The tree, the filter and their keys, for a folder without ".dcm" names.
+    void montar_arvore(QVBoxLayout* coluna);
+    // The list or the tree, whichever this folder shows.
+    QAbstractItemView* vista() const;
+    int entradas() const;
     // `aviso` in the list's place ("Procurando…", or that nothing was
     // found); an empty one shows the list again.
     void mostrar_aviso(const QString& aviso);
@@ -89,6 +100,9 @@ private:
     // A list view rather than one button widget per entry: a folder of ten
     // thousand exams must still open at once.
     QListWidget* lista_arquivos = nullptr;
+    QLineEdit* txt_filtro = nullptr;
+    arvore_exames* arvore = nullptr;
+    bool modo_arvore = false;
     QLabel* label_vazia = nullptr;  // in the list's place while it has nothing to show
     QFrame* preview_frame = nullptr;
     QLabel* img_preview = nullptr;

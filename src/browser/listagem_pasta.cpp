@@ -40,13 +40,6 @@ bool arquivo_comum(DIR* dir, const dirent& entrada)
 
 } // namespace
 
-std::string juntar_caminho(const std::string& pasta, const std::string& nome)
-{
-    if (nome.starts_with('/')) return nome;
-    if (pasta.empty() || pasta.ends_with('/')) return pasta + nome;
-    return pasta + '/' + nome;
-}
-
 std::vector<std::string> listar_exames(const std::string& pasta)
 {
     std::vector<std::string> nomes;

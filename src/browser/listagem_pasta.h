@@ -11,10 +11,6 @@
 
 namespace mirevo {
 
-// An entry `nome` of the folder `pasta` as one path; an absolute `nome`
-// stands alone.
-std::string juntar_caminho(const std::string& pasta, const std::string& nome);
-
 // Names (one level, in the order the file system returns them) whose
 // lower-case form ends with ".dcm", of regular files and links to regular
 // files only: no folder, FIFO, device or socket, and no entry is opened. A

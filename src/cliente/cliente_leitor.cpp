@@ -1,5 +1,6 @@
 #include "cliente_leitor.h"
 
+#include "caminho.h"
 #include "filho_leitor.h"
 #include "memoria_pixels.h"
 
@@ -252,7 +253,7 @@ std::string caminho_leitor_padrao()
     std::error_code erro;
     const fs::path proprio = fs::read_symlink("/proc/self/exe", erro);
     const fs::path pasta = proprio.parent_path();
-    const std::array candidatos{pasta / "mirevo_leitor", pasta / ".." / "libexec" / "mirevo" / "mirevo_leitor"};
+    const std::array<fs::path, 2> candidatos{juntar_caminho(pasta, "mirevo_leitor"), juntar_caminho(pasta, "../libexec/mirevo/mirevo_leitor")};
     for (const auto& c : candidatos)
         if (::access(c.c_str(), X_OK) == 0) return c.lexically_normal().string();
     return candidatos[0].string();

@@ -3,7 +3,9 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -26,7 +28,25 @@ constexpr std::uint8_t estado_arquivos = 2;
 constexpr std::size_t max_palavra_chave = 128;
 constexpr std::uint32_t max_canais = 3;
 
-std::string chave_arquivo(std::size_t i) { return "Arquivo" + std::to_string(i); }
+// The fields of a DICOMDIR's image, in the order they travel, and the keys
+// they are kept under in the answer's data set.
+constexpr std::array<std::pair<std::string_view, std::uint32_t imagem_dicomdir::*>, 3> indices_dicomdir{{
+    {"Paciente", &imagem_dicomdir::paciente},
+    {"Estudo", &imagem_dicomdir::estudo},
+    {"Serie", &imagem_dicomdir::serie},
+}};
+constexpr std::array<std::pair<std::string_view, std::string imagem_dicomdir::*>, 8> textos_dicomdir{{
+    {"NomePaciente", &imagem_dicomdir::nome_paciente},
+    {"IdPaciente", &imagem_dicomdir::id_paciente},
+    {"DataEstudo", &imagem_dicomdir::data_estudo},
+    {"DescricaoEstudo", &imagem_dicomdir::descricao_estudo},
+    {"Modalidade", &imagem_dicomdir::modalidade},
+    {"NumeroSerie", &imagem_dicomdir::numero_serie},
+    {"DescricaoSerie", &imagem_dicomdir::descricao_serie},
+    {"NumeroInstancia", &imagem_dicomdir::numero_instancia},
+}};
+
+std::string chave_dicomdir(std::string_view campo, std::size_t i) { return std::string(campo) + std::to_string(i); }
 
 static_assert(std::endian::native == std::endian::little, "the wire format is little endian");
 
@@ -159,7 +179,7 @@ public:
         return saida;
     }
 
-    // A DICOMDIR's files, carried as the data set of an exam without pixels.
+    // A DICOMDIR's images, carried as the data set of an exam without pixels.
     resposta_leitor arquivos()
     {
         resposta_leitor saida;
@@ -167,7 +187,12 @@ public:
         const auto n = numero<std::uint32_t>();
         if (n > limites_.max_elementos) falhar("arquivos demais");
         for (std::uint32_t i = 1; i <= n; ++i) {
-            saida.exame.ds.definir(chave_arquivo(i), valor(texto_total));
+            for (const auto& [campo, membro] : indices_dicomdir)
+                saida.exame.ds.definir(chave_dicomdir(campo, i), std::to_string(numero<std::uint32_t>()));
+            // The file's name stays the bytes it was stored as.
+            saida.exame.ds.definir(chave_dicomdir("Arquivo", i), valor(texto_total));
+            for (const auto& [campo, membro] : textos_dicomdir)
+                saida.exame.ds.definir(chave_dicomdir(campo, i), utf8_saneado(valor(texto_total)));
         }
         return saida;
     }
@@ -336,27 +361,40 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
     return resposta;
 }
 
-void escrever_arquivos(int fd, const std::vector<std::string>& arquivos)
+void escrever_dicomdir(int fd, const std::vector<imagem_dicomdir>& imagens)
 {
     escritor e(fd);
     e.bytes(magica, sizeof magica);
     e.numero(estado_arquivos);
-    e.numero(tamanho_u32(arquivos.size()));
-    for (const std::string& arquivo : arquivos) {
-        e.numero(tamanho_u32(arquivo.size()));
-        e.bytes(arquivo.data(), arquivo.size());
+    e.numero(tamanho_u32(imagens.size()));
+    const auto texto = [&](const std::string& valor) {
+        e.numero(tamanho_u32(valor.size()));
+        e.bytes(valor.data(), valor.size());
+    };
+    for (const imagem_dicomdir& imagem : imagens) {
+        for (const auto& [campo, membro] : indices_dicomdir) e.numero(imagem.*membro);
+        texto(imagem.arquivo);
+        for (const auto& [campo, membro] : textos_dicomdir) texto(imagem.*membro);
     }
     e.enviar();
 }
 
-std::vector<std::string> arquivos_referenciados(const exame_lido& resposta)
+std::vector<imagem_dicomdir> imagens_dicomdir(const exame_lido& resposta)
 {
-    std::vector<std::string> arquivos;
+    const auto& elementos = resposta.ds.elementos();
+    std::vector<imagem_dicomdir> imagens;
     for (std::size_t i = 1;; ++i) {
-        const auto& elementos = resposta.ds.elementos();
-        const auto it = elementos.find(chave_arquivo(i));
-        if (it == elementos.end()) return arquivos;
-        arquivos.push_back(it->second);
+        const auto arquivo = elementos.find(chave_dicomdir("Arquivo", i));
+        if (arquivo == elementos.end()) return imagens;
+        imagem_dicomdir imagem;
+        imagem.arquivo = arquivo->second;
+        for (const auto& [campo, membro] : indices_dicomdir)
+            if (const auto it = elementos.find(chave_dicomdir(campo, i)); it != elementos.end())
+                std::from_chars(it->second.data(), it->second.data() + it->second.size(), imagem.*membro);
+        for (const auto& [campo, membro] : textos_dicomdir)
+            if (const auto it = elementos.find(chave_dicomdir(campo, i)); it != elementos.end())
+                imagem.*membro = it->second;
+        imagens.push_back(std::move(imagem));
     }
 }
 

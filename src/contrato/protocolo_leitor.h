@@ -28,10 +28,12 @@
 // A request for frame quadro_dicomdir asks instead for the images a DICOMDIR
 // names; its answer may also be:
 //
-//   u8  estado = 2                  a list of files follows
-//   u32 arquivos, then per file:
+//   u8  estado = 2                  a list of images follows
+//   u32 imagens, then per image:
+//     u32 paciente, estudo, serie   its records above (see imagem_dicomdir)
 //     u32 n, n bytes                Referenced File ID as stored (components
 //                                   joined by a backslash)
+//     8 x (u32 n, n bytes)          the texts of imagem_dicomdir, in its order
 //
 // Integers are little endian. Nothing may follow the last field of any.
 
@@ -132,11 +134,31 @@ struct resposta_leitor {
 resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {}, bool ultima = true);
 
 // DICOMDIR listing: the reader parses the directory, the viewer only reads
-// text back. The files reach the caller of cliente_leitor::ler in an exam
-// without pixels whose data set maps "Arquivo1", "Arquivo2"... (in the
-// directory's order) to each Referenced File ID.
+// text back. One IMAGE record, with the fields of the PATIENT, STUDY and
+// SERIES records above it; the texts are UTF-8, the file ID the bytes stored.
+struct imagem_dicomdir {
+    std::string arquivo;  // Referenced File ID, components joined by a backslash
+    // Which record of each level it comes under, counted from 1 in the
+    // directory's order; 0 when there is none above it.
+    std::uint32_t paciente = 0;
+    std::uint32_t estudo = 0;
+    std::uint32_t serie = 0;
+    std::string nome_paciente;
+    std::string id_paciente;
+    std::string data_estudo;
+    std::string descricao_estudo;
+    std::string modalidade;
+    std::string numero_serie;
+    std::string descricao_serie;
+    std::string numero_instancia;
+    bool operator==(const imagem_dicomdir&) const = default;
+};
+
+// The images reach the caller of cliente_leitor::ler in an exam without
+// pixels whose data set holds each field of image i (from 1, in the
+// directory's order) under its own key; imagens_dicomdir gives them back.
 inline constexpr std::uint32_t quadro_dicomdir = 0xFFFFFFFFu;
-void escrever_arquivos(int fd, const std::vector<std::string>& arquivos);
-std::vector<std::string> arquivos_referenciados(const exame_lido& resposta);
+void escrever_dicomdir(int fd, const std::vector<imagem_dicomdir>& imagens);
+std::vector<imagem_dicomdir> imagens_dicomdir(const exame_lido& resposta);
 
 } // namespace mirevo

@@ -30,8 +30,8 @@ saida_leitor saida_herdada();
 // erro_pedido for a malformed or missing request.
 pedido_leitura receber_pedido(int fd = 0);
 
-// What a reader answers: an exam, or the files a DICOMDIR names.
-using resposta_pedido = std::variant<exame_lido, std::vector<std::string>>;
+// What a reader answers: an exam, or the images a DICOMDIR names.
+using resposta_pedido = std::variant<exame_lido, std::vector<imagem_dicomdir>>;
 
 // Answers with what `ler` returns, or with the text of what it throws: an
 // erro_leitura's own text, the damaged-file sentence for anything else.

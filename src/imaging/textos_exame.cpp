@@ -25,18 +25,6 @@ std::vector<std::size_t> inicios_caracteres(std::string_view texto)
     return inicios;
 }
 
-std::string data_dia_mes_ano(const std::string& nascimento)
-{
-    const auto inicios = inicios_caracteres(nascimento);
-    if (inicios.size() != 8) return nascimento;
-    auto trecho = [&](std::size_t primeiro, std::size_t fim) {
-        const std::size_t de = inicios[primeiro];
-        const std::size_t ate = fim < inicios.size() ? inicios[fim] : nascimento.size();
-        return nascimento.substr(de, ate - de);
-    };
-    return trecho(6, 8) + "/" + trecho(4, 6) + "/" + trecho(0, 4);
-}
-
 // C0 and C1 controls, DEL, the line and paragraph separators and the
 // bidirectional marks, embeddings, overrides and isolates.
 bool controle(char32_t c)
@@ -65,6 +53,18 @@ std::string linhas_preview(std::string_view nome, std::string_view sexo, std::st
 }
 
 } // namespace
+
+std::string data_dia_mes_ano(const std::string& nascimento)
+{
+    const auto inicios = inicios_caracteres(nascimento);
+    if (inicios.size() != 8) return nascimento;
+    auto trecho = [&](std::size_t primeiro, std::size_t fim) {
+        const std::size_t de = inicios[primeiro];
+        const std::size_t ate = fim < inicios.size() ? inicios[fim] : nascimento.size();
+        return nascimento.substr(de, ate - de);
+    };
+    return trecho(6, 8) + "/" + trecho(4, 6) + "/" + trecho(0, 4);
+}
 
 std::string valor_exibivel(std::string_view valor, std::size_t limite)
 {

@@ -33,6 +33,10 @@ inline constexpr std::size_t limite_valor_resumo = 1024;
 // within limite_valor_resumo.
 std::string texto_resumo(const conjunto_exame& ds);
 
+// A date of eight characters (YYYYMMDD as stored) as DD/MM/YYYY; any other
+// value as it is.
+std::string data_dia_mes_ano(const std::string& data);
+
 // "Nome: ...\n\nSexo: ...\n\nNascimento: ..." of the preview; each value
 // within limite_valor.
 std::string texto_info_preview(const conjunto_exame& ds);

@@ -1,5 +1,6 @@
 #include "dicomdir.h"
 
+#include "charset.h"
 #include "erro_leitura.h"
 #include "fluxo_arquivo.h"
 
@@ -10,6 +11,7 @@
 #include <dcmtk/dcmdata/dcsequen.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace mirevo {
 
@@ -27,9 +29,32 @@ std::string sem_preenchimento(const OFString& valor)
     return s;
 }
 
+std::string bruto(DcmItem& item, const DcmTagKey& tag)
+{
+    OFString valor;
+    if (item.findAndGetOFStringArray(tag, valor).bad()) return {};
+    return sem_preenchimento(valor);
+}
+
+// What the record's own Specific Character Set says, else the directory's.
+struct textos_registro {
+    DcmItem& registro;
+    const conjunto_caracteres& do_diretorio;
+    std::optional<conjunto_caracteres> proprio;
+
+    textos_registro(DcmItem& r, const conjunto_caracteres& d) : registro(r), do_diretorio(d)
+    {
+        if (registro.tagExists(DCM_SpecificCharacterSet)) proprio.emplace(bruto(registro, DCM_SpecificCharacterSet));
+    }
+    std::string operator()(const DcmTagKey& tag) const
+    {
+        return (proprio ? *proprio : do_diretorio).para_utf8(bruto(registro, tag));
+    }
+};
+
 } // namespace
 
-std::vector<std::string> listar_dicomdir(arquivo_dicom& arquivo, std::size_t maximo)
+std::vector<imagem_dicomdir> listar_dicomdir(arquivo_dicom& arquivo, std::size_t maximo)
 {
     fluxo_arquivo fluxo(arquivo.descritor(), arquivo.tamanho());
     fluxo.limitar_leitura(maximo_diretorio);
@@ -43,19 +68,43 @@ std::vector<std::string> listar_dicomdir(arquivo_dicom& arquivo, std::size_t max
     if (ff.getDataset()->findAndGetSequence(DCM_DirectoryRecordSequence, registros).bad() || registros == nullptr)
         throw erro_leitura("o arquivo não é um DICOMDIR");
 
-    std::vector<std::string> arquivos;
-    for (unsigned long i = 0; i < registros->card() && arquivos.size() < maximo; ++i) {
+    const conjunto_caracteres conjunto(bruto(*ff.getDataset(), DCM_SpecificCharacterSet));
+    std::uint32_t pacientes = 0, estudos = 0, series = 0;
+    // Directory writers lay the records out depth first: a patient, then
+    // each of its studies followed by that study's series, each followed by
+    // its images. An image belongs to the records last met above it.
+    imagem_dicomdir acima;
+    std::vector<imagem_dicomdir> imagens;
+    for (unsigned long i = 0; i < registros->card() && imagens.size() < maximo; ++i) {
         DcmItem* registro = registros->getItem(i);
-        OFString tipo;
-        OFString referencia;
-        if (registro == nullptr || registro->findAndGetOFString(DCM_DirectoryRecordType, tipo).bad()
-            || sem_preenchimento(tipo) != "IMAGE")
-            continue;
-        if (registro->findAndGetOFStringArray(DCM_ReferencedFileID, referencia).bad()) continue;
-        std::string id = sem_preenchimento(referencia);
-        if (!id.empty()) arquivos.push_back(std::move(id));
+        if (registro == nullptr) continue;
+        const std::string tipo = bruto(*registro, DCM_DirectoryRecordType);
+        const textos_registro texto(*registro, conjunto);
+        if (tipo == "PATIENT") {
+            acima = {};
+            acima.paciente = ++pacientes;
+            acima.nome_paciente = texto(DCM_PatientName);
+            acima.id_paciente = texto(DCM_PatientID);
+        } else if (tipo == "STUDY") {
+            acima.estudo = ++estudos;
+            acima.data_estudo = texto(DCM_StudyDate);
+            acima.descricao_estudo = texto(DCM_StudyDescription);
+            acima.serie = 0;
+            acima.modalidade = acima.numero_serie = acima.descricao_serie = {};
+        } else if (tipo == "SERIES") {
+            acima.serie = ++series;
+            acima.modalidade = texto(DCM_Modality);
+            acima.numero_serie = texto(DCM_SeriesNumber);
+            acima.descricao_serie = texto(DCM_SeriesDescription);
+        } else if (tipo == "IMAGE") {
+            imagem_dicomdir imagem = acima;
+            imagem.arquivo = bruto(*registro, DCM_ReferencedFileID);
+            if (imagem.arquivo.empty()) continue;
+            imagem.numero_instancia = texto(DCM_InstanceNumber);
+            imagens.push_back(std::move(imagem));
+        }
     }
-    return arquivos;
+    return imagens;
 }
 
 } // namespace mirevo

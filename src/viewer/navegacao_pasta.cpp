@@ -1,6 +1,7 @@
 #include "navegacao_pasta.h"
 
 #include "busca_exames.h"
+#include "caminho.h"
 #include "cliente_leitor.h"
 #include "listagem_pasta.h"
 #include "mirevo.h"
@@ -99,12 +100,11 @@ void navegacao_pasta::buscar()
     busca = std::make_unique<busca_exames>(pasta_listada(atual->pasta), std::move(leitor));
     // Delivered through the search object, so that a search dropped for
     // another folder takes its undelivered batches with it.
-    connect(busca.get(), &busca_exames::encontrados, busca.get(), [this](const QList<QByteArray>& relativos) {
-        for (const QByteArray& relativo : relativos)
-            encontrados.push_back(relativo.toStdString());
+    connect(busca.get(), &busca_exames::encontrados, busca.get(), [this](const QList<::mirevo::exame_encontrado>& exames) {
+        encontrados.insert(encontrados.end(), exames.begin(), exames.end());
     });
     connect(busca.get(), &busca_exames::terminada, busca.get(), [this] {
-        achados = std::exchange(encontrados, {});
+        achados = ::mirevo::ordem_de_abertura(std::exchange(encontrados, {}));
         andar(*achados, std::exchange(passos_pendentes, 0));
     });
     busca->iniciar();

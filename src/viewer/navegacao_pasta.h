@@ -2,7 +2,10 @@
 // Ctrl+Page Down / Ctrl+Page Up: the other exams of the list the exam on
 // show came from, in the exam browser's order: the ".dcm" entries of its
 // folder or, in a folder without them (an exam CD, another system's dump),
-// the images its DICOMDIR names or the DICOM files found under it.
+// the images its DICOMDIR names or the DICOM files found under it, in the
+// browser's tree order.
+
+#include "ordem_exames.h"
 
 #include <QObject>
 
@@ -57,7 +60,7 @@ private:
 
     mirevo& janela;
     std::optional<lugar_na_lista> atual;  // the last file shown or tried
-    std::vector<std::string> encontrados;  // so far by the search running
+    std::vector<::mirevo::exame_encontrado> encontrados;  // so far by the search running
     std::optional<std::vector<std::string>> achados;  // by the search done
     int passos_pendentes = 0;
     // Of atual's folder, running or done. Last, so that its thread ends

@@ -1,20 +1,25 @@
+#include "arvore_exames.h"
 #include "nome_visivel.h"
 #include "centralizacao.h"
 #include "dicom_open_window.h"
 #include "fixtures_cd.h"
 #include "fixtures_dicom.h"
+#include "caminho.h"
 #include "listagem_pasta.h"
+#include "ordem_exames.h"
 #include "observador_pasta.h"
 #include "referencias_cd.h"
 #include "retencao.h"
 #include "sonda_latencia.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <sys/socket.h>
@@ -155,6 +160,41 @@ class teste_navegador : public QObject {
         QSignalSpy concluido(janela.data(), &dicom_open_window::preview_concluido);
         clicar_entrada(linha);
         return !concluido.isEmpty() || concluido.wait(espera_leitura);
+    }
+
+    arvore_exames* arvore() { return parte<arvore_exames>("arvore_exames"); }
+
+    // Every row of the tree, closed ones included, indented two spaces a
+    // level; filtered-out rows left out.
+    QStringList linhas_da_arvore()
+    {
+        QStringList linhas;
+        for (QTreeWidgetItemIterator it(arvore()); *it; ++it) {
+            int nivel = 0;
+            bool oculta = false;
+            for (const QTreeWidgetItem* i = *it; i; i = i->parent(), ++nivel) oculta = oculta || i->isHidden();
+            if (!oculta) linhas << QString(2 * (nivel - 1), ' ') + (*it)->text(0);
+        }
+        return linhas;
+    }
+
+    // The images of the tree that can be opened, in its order.
+    QStringList imagens_da_arvore()
+    {
+        QStringList imagens;
+        for (QTreeWidgetItemIterator it(arvore()); *it; ++it)
+            if (arvore()->e_imagem(*it))
+                if (const auto imagem = arvore()->imagem_de(*it)) imagens << QString::fromStdString(*imagem);
+        return imagens;
+    }
+
+    // The exam CD of escrever_cd_exemplo, listed.
+    std::vector<std::string> abrir_cd_exemplo(const std::string& pasta)
+    {
+        const auto relativos = mirevo::testes::escrever_cd_exemplo(pasta);
+        abrir(pasta);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura); }();
+        return relativos;
     }
 
     // The first of the preview's patient lines.
@@ -881,11 +921,14 @@ private slots:
         }
         abrir(pasta);
         QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
-        QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), esperadas);
+        QStringList obtidas = imagens_da_arvore();
+        obtidas.sort();
+        esperadas.sort();
+        QCOMPARE(obtidas, esperadas);
         QVERIFY(!parte<QLabel>("label_vazia")->isVisible());
-        QVERIFY(clicar_e_esperar(2));
+        QVERIFY(preview_e_esperar(esperadas.at(2).toStdString()));
         QCOMPARE(linha_do_nome(), QStringLiteral("Nome: SEGUNDA"));
-        QTest::keyClick(parte<QListWidget>("lista_arquivos"), Qt::Key_Return);
+        QTest::keyClick(arvore(), Qt::Key_Return);
         QCOMPARE(QString::fromStdString(chamadas.at(0)), QString::fromStdString(pasta) + "/" + esperadas.at(2));
     }
 
@@ -917,7 +960,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
         }
         QCOMPARE(aviso->isVisible(), retido);
-        QCOMPARE(parte<QListWidget>("lista_arquivos")->isVisible(), !retido);
+        QCOMPARE(arvore()->isVisible(), !retido);
     }
 
     // A Referenced File ID becomes the path of a regular file inside the
@@ -1031,13 +1074,8 @@ private slots:
         if (!dicomdir.isEmpty()) criar_arquivo(pasta + "/DICOMDIR", dicomdir.toStdString());
         abrir(pasta);
         QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
-        QStringList obtidas = textos_da_lista(parte<QListWidget>("lista_arquivos"));
-        obtidas.sort();
-        QCOMPARE(obtidas, (QStringList{"IMG1", "IMG2", "serie/IMG3", "serie/a/b/IMG4"}));
-        const int linha = obtidas.indexOf("serie/a/b/IMG4");
-        auto* lista = parte<QListWidget>("lista_arquivos");
-        for (int i = 0; i < lista->count(); ++i)
-            if (lista->item(i)->text() == obtidas.at(linha)) QVERIFY(clicar_e_esperar(i));
+        QCOMPARE(imagens_da_arvore(), (QStringList{"IMG1", "IMG2", "serie/IMG3", "serie/a/b/IMG4"}));
+        QVERIFY(preview_e_esperar("serie/a/b/IMG4"));
         QCOMPARE(linha_do_nome(), QStringLiteral("Nome: serie/a/b/IMG4"));
     }
 
@@ -1052,6 +1090,205 @@ private slots:
         achados.clear();
         mirevo::buscar_dicom(pasta, [&](std::string r) { achados.push_back(std::move(r)); }, [] { return true; });
         QVERIFY(achados.empty());
+    }
+
+    // An exam CD reads as patients, studies by date, series by number and
+    // images by instance number, whatever the DICOMDIR's order; the texts
+    // come from its records, decoded from their character set. Only the
+    // first series starts open.
+    void cd_arvore()
+    {
+        const auto relativos = abrir_cd_exemplo(nova_pasta("arvore"));
+        const QStringList esperadas{
+            "SILVA ANA · ID 1001",
+            "  05/01/2023 · RX TÓRAX",
+            "    Série 1 · CR · PA · 2 imagens",
+            "      Imagem 1 · IM000005",
+            "      Imagem 2 · IM000004",
+            "  10/03/2024 · TC CRÂNIO",
+            "    Série 2 · CT · AXIAL · 3 imagens",
+            "      Imagem 1 · IM000002",
+            "      Imagem 2 · IM000003",
+            "      Imagem 3 · IM000001",
+            "    Série 3 · CT · TOPOGRAMA · 1 imagem",
+            "      Imagem 1 · IM000000",
+            "SOUZA JOSÉ · ID 2002",
+            "  01/01/2024 · RM JOELHO",
+            "    Série 1 · MR · CORONAL · 3 imagens",
+            "      Imagem 1 · IM000010",
+            "      Imagem 2 · IM000009",
+            "      Imagem 10 · IM000008",
+            "    Série 3 · MR · SAGITAL T1 · 2 imagens",
+            "      Imagem 1 · IM000006",
+            "      Imagem 2 · IM000007",
+        };
+        QCOMPARE(linhas_da_arvore(), esperadas);
+        QStringList abertas;
+        for (QTreeWidgetItemIterator it(arvore()); *it; ++it)
+            if ((*it)->isExpanded()) abertas << (*it)->text(0);
+        QStringList esperadas_abertas;
+        for (int i : {0, 1, 2, 5, 12, 13}) esperadas_abertas << esperadas[i].trimmed();
+        QCOMPARE(abertas, esperadas_abertas);
+        QStringList na_ordem;
+        for (int i : {5, 4, 2, 3, 1, 0, 10, 9, 8, 6, 7}) na_ordem << QString::fromStdString(relativos[std::size_t(i)]);
+        QCOMPARE(imagens_da_arvore(), na_ordem);
+        QVERIFY(!parte<QListWidget>("lista_arquivos")->isVisible());
+    }
+
+    // The filter keeps the series whose patient, description or modality
+    // holds the text, in any letter case and with or without accents.
+    void cd_filtro_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("series");  // their descriptions, in order
+        QTest::newRow("vazio") << "" << QStringList{"PA", "AXIAL", "TOPOGRAMA", "CORONAL", "SAGITAL T1"};
+        QTest::newRow("estudo_sem_acento") << "cranio" << QStringList{"AXIAL", "TOPOGRAMA"};
+        QTest::newRow("estudo_com_acento") << "Crânio" << QStringList{"AXIAL", "TOPOGRAMA"};
+        QTest::newRow("serie") << "axi" << QStringList{"AXIAL"};
+        QTest::newRow("modalidade") << "mr" << QStringList{"CORONAL", "SAGITAL T1"};
+        QTest::newRow("paciente") << "jose" << QStringList{"CORONAL", "SAGITAL T1"};
+        QTest::newRow("id_do_paciente") << "1001" << QStringList{"PA", "AXIAL", "TOPOGRAMA"};
+        QTest::newRow("nada") << "ultrassom" << QStringList{};
+    }
+    void cd_filtro()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, series);
+        abrir_cd_exemplo(nova_pasta("filtro_cd"));
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        auto* filtro = parte<QLineEdit>("txt_filtro");
+        QCOMPARE(filtro->placeholderText(), QStringLiteral("Filtrar"));
+        QTest::keyClick(arvore(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(filtro->hasFocus());
+        filtro->insert(texto);
+        QStringList obtidas;
+        for (const QString& linha : linhas_da_arvore())
+            if (linha.startsWith("    Série")) obtidas << linha.section(" · ", 2, 2);
+        QCOMPARE(obtidas, series);
+        // Down from the filter goes to the first image it kept.
+        QTest::keyClick(filtro, Qt::Key_Down);
+        if (!series.isEmpty()) {
+            QVERIFY(arvore()->hasFocus());
+            QCOMPARE(arvore()->currentItem()->parent()->text(0).section(" · ", 2, 2), series.front());
+        }
+    }
+
+    // Up and Down walk the images across series, opening the series they
+    // enter; Left and Right close and open; Enter on a series opens its
+    // first image.
+    void cd_teclas_data()
+    {
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::addColumn<int>("selecionada");  // index in the DICOMDIR's order
+        QTest::addColumn<bool>("abre");
+        const int baixo = Qt::Key_Down, cima = Qt::Key_Up, esquerda = Qt::Key_Left, enter = Qt::Key_Return;
+        QTest::newRow("primeira") << QList<int>{baixo} << 5 << false;
+        QTest::newRow("cima_sem_selecao") << QList<int>{cima} << 5 << false;
+        QTest::newRow("para_a_serie_seguinte") << QList<int>{baixo, baixo, baixo} << 2 << false;
+        QTest::newRow("terceira_da_segunda_serie") << QList<int>{baixo, baixo, baixo, baixo, baixo, enter} << 1 << true;
+        QTest::newRow("volta_a_serie_anterior") << QList<int>{baixo, baixo, baixo, cima} << 4 << false;
+        QTest::newRow("fim") << QList<int>{int(Qt::Key_End)} << 7 << false;
+        QTest::newRow("serie_abre_a_primeira") << QList<int>{baixo, baixo, baixo, baixo, esquerda, enter} << 2 << true;
+        QTest::newRow("cima_no_topo_fica") << QList<int>{baixo, cima} << 5 << false;
+    }
+    void cd_teclas()
+    {
+        QFETCH(QList<int>, teclas);
+        QFETCH(int, selecionada);
+        QFETCH(bool, abre);
+        const std::string pasta = nova_pasta("teclas_cd");
+        const auto relativos = abrir_cd_exemplo(pasta);
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        const std::string esperado = mirevo::juntar_caminho(pasta, relativos[std::size_t(selecionada)]);
+        for (int tecla : teclas) {
+            if (janela.isNull()) break;
+            QTest::keyClick(arvore(), Qt::Key(tecla));
+        }
+        if (abre) {
+            QTRY_VERIFY(janela.isNull());
+            QCOMPARE(chamadas, std::vector<std::string>{esperado});
+            return;
+        }
+        QCOMPARE(janela->selecionado().value_or(""), esperado);
+        QVERIFY(arvore()->currentItem()->isSelected());
+        // What the keys reached is on show.
+        for (QTreeWidgetItem* i = arvore()->currentItem()->parent(); i; i = i->parent()) QVERIFY(i->isExpanded());
+    }
+
+    // Left closes the series of the selected image, Right opens it again.
+    void cd_esquerda_direita()
+    {
+        abrir_cd_exemplo(nova_pasta("esquerda_cd"));
+        QTest::keyClick(arvore(), Qt::Key_Down);
+        QTreeWidgetItem* serie = arvore()->currentItem()->parent();
+        QTest::keyClick(arvore(), Qt::Key_Left);
+        QCOMPARE(arvore()->currentItem(), serie);
+        QTest::keyClick(arvore(), Qt::Key_Left);
+        QVERIFY(!serie->isExpanded());
+        QTest::keyClick(arvore(), Qt::Key_Right);
+        QVERIFY(serie->isExpanded());
+    }
+
+    // An image the DICOMDIR names but the copy lacks shows greyed, says so,
+    // and is passed over by the keys and never selected.
+    void cd_arquivo_ausente()
+    {
+        const std::string pasta = nova_pasta("ausente_cd");
+        const auto relativos = mirevo::testes::escrever_cd_exemplo(pasta);
+        fs::remove(pasta + "/" + relativos[3]);
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QTreeWidgetItem* ausente = nullptr;
+        for (QTreeWidgetItemIterator it(arvore()); *it; ++it)
+            if ((*it)->text(0) == "Imagem 2 · IM000003") ausente = *it;
+        QVERIFY(ausente);
+        QVERIFY(!(ausente->flags() & Qt::ItemIsEnabled));
+        QCOMPARE(ausente->toolTip(0), QStringLiteral("arquivo ausente no CD"));
+        QVERIFY(!imagens_da_arvore().contains(QString::fromStdString(relativos[3])));
+        for (int i = 0; i < 4; ++i) QTest::keyClick(arvore(), Qt::Key_Down);
+        QCOMPARE(janela->selecionado().value_or(""), mirevo::juntar_caminho(pasta, relativos[1]));
+        arvore()->scrollToItem(ausente);
+        QTest::mouseClick(arvore()->viewport(), Qt::LeftButton, {}, arvore()->visualItemRect(ausente).center());
+        QCOMPARE(janela->selecionado().value_or(""), mirevo::juntar_caminho(pasta, relativos[1]));
+    }
+
+    // A searched folder lists its files by folder, in natural order.
+    void busca_ordem_natural()
+    {
+        const std::string pasta = nova_pasta("natural");
+        fs::create_directories(pasta + "/b");
+        fs::create_directories(pasta + "/a10");
+        fs::create_directories(pasta + "/a2");
+        for (const char* nome : {"IM10", "IM2", "IM1", "b/IM3", "a10/IM1", "a2/IM20", "a2/IM3"})
+            mirevo::testes::escrever_dicom(pasta + "/" + nome, paciente(nome));
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QCOMPARE(linhas_da_arvore(), (QStringList{"IM1", "IM2", "IM10", "a2 · 2 imagens", "  IM3", "  IM20",
+                                                  "a10 · 1 imagem", "  IM1", "b · 1 imagem", "  IM3"}));
+    }
+
+    void ordem_natural_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("sinal");
+        QTest::newRow("numeros_pelo_valor") << "IM2" << "IM10" << -1;
+        QTest::newRow("zeros_a_esquerda_nao_contam") << "IM010" << "IM9" << 1;
+        QTest::newRow("caixa_so_desempata") << "im1" << "IM2" << -1;
+        QTest::newRow("desempate_pelos_bytes") << "IM1" << "im1" << -1;
+        QTest::newRow("zeros_desempatam") << "IM02" << "IM2" << -1;
+        QTest::newRow("prefixo_antes") << "IM" << "IM1" << -1;
+        QTest::newRow("iguais") << "SE1/IM3" << "SE1/IM3" << 0;
+        QTest::newRow("numero_longo") << "IM99999999999999999999999" << "IM100000000000000000000000" << -1;
+    }
+    void ordem_natural()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, sinal);
+        const auto sinal_de = [](int c) { return (c > 0) - (c < 0); };
+        QCOMPARE(sinal_de(mirevo::comparar_natural(a.toStdString(), b.toStdString())), sinal);
+        QCOMPARE(sinal_de(mirevo::comparar_natural(b.toStdString(), a.toStdString())), -sinal);
     }
 
     void preview_falha_sem_anterior()

@@ -291,36 +291,67 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_caminho_recusado{"com_byte_nulo", std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-// A DICOMDIR's files come back in the directory's order, twelve so that
-// "Arquivo10" would sort before "Arquivo2" if order were lost.
-std::vector<std::string> arquivos_exemplo()
+// A DICOMDIR's images come back in the directory's order, twelve so that
+// "Arquivo10" would sort before "Arquivo2" if order were lost, each with
+// the fields of its records.
+std::vector<mirevo::imagem_dicomdir> imagens_exemplo()
 {
-    std::vector<std::string> arquivos;
-    for (int i = 1; i <= 12; ++i) arquivos.push_back("DICOM\\ST0\\IM" + std::to_string(i));
-    arquivos.push_back("");
-    arquivos.push_back("CONCEIÇÃO");
-    return arquivos;
+    std::vector<mirevo::imagem_dicomdir> imagens;
+    for (std::uint32_t i = 1; i <= 12; ++i) {
+        mirevo::imagem_dicomdir imagem;
+        imagem.arquivo = "DICOM\\ST0\\IM" + std::to_string(i);
+        imagem.paciente = 1 + i / 7;
+        imagem.estudo = 1 + i / 4;
+        imagem.serie = 1 + i / 2;
+        imagem.nome_paciente = "SILVA^JOÃO";
+        imagem.id_paciente = "12345";
+        imagem.data_estudo = "20240310";
+        imagem.descricao_estudo = "TC CRÂNIO";
+        imagem.modalidade = "CT";
+        imagem.numero_serie = std::to_string(i / 2);
+        imagem.descricao_serie = "AXIAL";
+        imagem.numero_instancia = std::to_string(13 - i);
+        imagens.push_back(std::move(imagem));
+    }
+    imagens.emplace_back();
+    imagens.emplace_back().arquivo = "CONCEIÇÃO";
+    imagens.back().serie = 0xFFFFFFFFu;
+    return imagens;
 }
 
 TEST(arquivos_dicomdir, ida_e_volta_na_ordem)
 {
-    for (const auto& arquivos : {arquivos_exemplo(), std::vector<std::string>{}}) {
-        const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_arquivos(fd, arquivos); }));
-        EXPECT_EQ(mirevo::arquivos_referenciados(lido.exame), arquivos);
+    for (const auto& imagens : {imagens_exemplo(), std::vector<mirevo::imagem_dicomdir>{}}) {
+        const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, imagens); }));
+        EXPECT_EQ(mirevo::imagens_dicomdir(lido.exame), imagens);
         EXPECT_EQ(lido.exame.pixels.total_amostras(), 0u);
     }
 }
 
+// A file's name travels as its bytes; a text that is not UTF-8 is never
+// handed on as such.
+TEST(arquivos_dicomdir, nome_em_bytes_e_textos_saneados)
+{
+    std::vector<mirevo::imagem_dicomdir> imagens(1);
+    imagens[0].arquivo = "IM\xE7";
+    imagens[0].descricao_serie = "T\xE7";
+    const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, imagens); }));
+    const auto obtidas = mirevo::imagens_dicomdir(lido.exame);
+    ASSERT_EQ(obtidas.size(), 1u);
+    EXPECT_EQ(obtidas[0].arquivo, "IM\xE7");
+    EXPECT_EQ(obtidas[0].descricao_serie, "T\uFFFD");
+}
+
 TEST(arquivos_dicomdir, truncada_ou_com_sobra_e_recusada)
 {
-    auto completo = capturar([](int fd) { mirevo::escrever_arquivos(fd, arquivos_exemplo()); });
+    auto completo = capturar([](int fd) { mirevo::escrever_dicomdir(fd, imagens_exemplo()); });
     for (std::size_t n = 0; n < completo.size(); ++n) {
         const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
         EXPECT_THROW(interpretar(parte), mirevo::erro_resposta) << "truncado em " << n;
     }
     completo.push_back(0);
     EXPECT_THROW(interpretar(completo), mirevo::erro_resposta);
-    auto demais = capturar([](int fd) { mirevo::escrever_arquivos(fd, {}); });
+    auto demais = capturar([](int fd) { mirevo::escrever_dicomdir(fd, {}); });
     gravar_u32(demais, 9, 0xFFFFFFFF);
     EXPECT_THROW(interpretar(demais), mirevo::erro_resposta);
 }

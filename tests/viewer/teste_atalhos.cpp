@@ -5,6 +5,7 @@
 
 #include "apoio.h"
 #include "dicom_open_window.h"
+#include "caminho.h"
 #include "fixtures_cd.h"
 #include "listagem_pasta.h"
 #include "navegacao_pasta.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +25,11 @@ namespace {
 QString paciente(const visualizador::mirevo& j)
 {
     return j.ds ? QString::fromStdString(j.ds->valor("PatientName", "")) : QString();
+}
+
+QString comentario(const visualizador::mirevo& j)
+{
+    return j.ds ? QString::fromStdString(j.ds->valor("ImageComments", "")) : QString();
 }
 
 } // namespace
@@ -201,18 +206,28 @@ private slots:
         apoio::dialogos_gravados dialogos;
         QTemporaryDir raiz;
         const std::string pasta = apoio::em_bytes(raiz.path());
-        // Each image carries its own relative path as the patient's name.
+        // Each image carries its own relative path as its comment.
         const auto imagem = [](const std::string& relativo) {
             auto o = apoio::cinza(32, 32);
-            o.elementos.emplace_back("PatientName", relativo);
+            o.elementos.emplace_back("ImageComments", relativo);
             return o;
         };
         std::vector<std::string> lista;
         if (origem == "cd") {
-            lista = {"DICOM/ST000000/IM000003", "DICOM/ST000000/IM000001", "DICOM/ST000001/IM000002"};
+            // One series, recorded out of its instance numbers' order.
+            const std::vector<std::string> gravadas{"DICOM/ST000000/IM000003", "DICOM/ST000000/IM000001",
+                                                    "DICOM/ST000001/IM000002"};
             std::vector<mirevo::testes::opcoes_fixture> imagens;
-            for (const std::string& relativo : lista) imagens.push_back(imagem(relativo));
-            mirevo::testes::escrever_cd(pasta, lista, imagens);
+            for (const std::string& relativo : gravadas) {
+                imagens.push_back(imagem(relativo));
+                imagens.back().elementos.insert(imagens.back().elementos.end(),
+                                                {{"PatientName", "CD"}, {"PatientID", "CD1"},
+                                                 {"StudyInstanceUID", "1.2.3.1"},
+                                                 {"SeriesInstanceUID", "1.2.3.2"},
+                                                 {"InstanceNumber", relativo.substr(relativo.size() - 1)}});
+            }
+            mirevo::testes::escrever_cd(pasta, gravadas, imagens);
+            lista = {gravadas[1], gravadas[2], gravadas[0]};
         } else {
             const bool sub = origem == "varredura";
             if (sub) QVERIFY(QDir(raiz.path()).mkpath("serie/a"));
@@ -222,9 +237,9 @@ private slots:
             }
             QFile texto(raiz.filePath("leia-me.txt"));
             QVERIFY(texto.open(QIODevice::WriteOnly));
-            mirevo::buscar_dicom(
-                pasta, [&](std::string r) { lista.push_back(std::move(r)); }, [] { return false; });
-            QCOMPARE(lista.size(), std::size_t(sub ? 5 : 3));
+            // By folder, in natural order.
+            lista = {"IMG1", "IMG2", "IMG3"};
+            if (sub) lista.insert(lista.end(), {"serie/IMG4", "serie/a/IMG5"});
         }
 
         auto j = apoio::janela_pronta();
@@ -238,7 +253,7 @@ private slots:
             QVERIFY(navegador);
             QTRY_VERIFY_WITH_TIMEOUT(navegador->lista_completa(), 60000);
             QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
-            navegador->findChild<QListWidget*>("lista_arquivos")->setCurrentRow(0);
+            navegador->mostrar_preview(lista[0]);
             navegador->confirmar();
             QVERIFY(terminada.wait(60000));
             // The chords belong to the window the browser hands the input back to.
@@ -246,16 +261,16 @@ private slots:
             j->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(j.get()));
         }
-        QCOMPARE(paciente(*j).toStdString(), lista[0]);
+        QCOMPARE(comentario(*j).toStdString(), lista[0]);
 
         for (std::size_t i = 1; i < lista.size(); ++i) {
             QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
-            QCOMPARE(paciente(*j).toStdString(), lista[i]);
+            QCOMPARE(comentario(*j).toStdString(), lista[i]);
             QCOMPARE(j->caminho_exame, pasta + "/" + lista[i]);
         }
         QVERIFY(pressionar(*j, Qt::Key_PageDown, false));
         QVERIFY(pressionar(*j, Qt::Key_PageUp, true));
-        QCOMPARE(paciente(*j).toStdString(), lista[lista.size() - 2]);
+        QCOMPARE(comentario(*j).toStdString(), lista[lista.size() - 2]);
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
     }
 

@@ -1,0 +1,202 @@
+#include "ordem_exames.h"
+
+#include "textos_exame.h"
+
+#include <algorithm>
+#include <charconv>
+#include <tuple>
+
+namespace mirevo {
+
+namespace {
+
+bool digito(char c) { return c >= '0' && c <= '9'; }
+
+char minuscula(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// An Integer String as stored: spaces around it and a "+" allowed.
+std::optional<long long> numero_de(std::string_view texto)
+{
+    while (!texto.empty() && texto.front() == ' ') texto.remove_prefix(1);
+    while (!texto.empty() && texto.back() == ' ') texto.remove_suffix(1);
+    if (texto.starts_with('+')) texto.remove_prefix(1);
+    long long valor = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (texto.empty() || erro != std::errc() || fim != texto.data() + texto.size()) return std::nullopt;
+    return valor;
+}
+
+posicao_no por_numero(std::string_view texto, std::uint32_t ordem)
+{
+    posicao_no p;
+    p.ordem = ordem;
+    if (const auto n = numero_de(texto)) p.numero = *n;
+    else {
+        p.grupo = 1;
+        p.texto = texto;
+    }
+    return p;
+}
+
+std::string exibivel(std::string_view texto) { return valor_exibivel(texto, limite_valor); }
+
+std::string nome_pessoa(std::string nome)
+{
+    std::replace(nome.begin(), nome.end(), '^', ' ');
+    return nome;
+}
+
+// "a · b", leaving out what is empty.
+std::string unir(std::initializer_list<std::string> partes)
+{
+    std::string texto;
+    for (const std::string& parte : partes) {
+        if (parte.empty()) continue;
+        if (!texto.empty()) texto += " · ";
+        texto += parte;
+    }
+    return texto;
+}
+
+std::string nome_base(const std::string& relativo) { return relativo.substr(relativo.rfind('/') + 1); }
+
+// "ab" without GCC 12's false alarm on a literal prepended to a temporary.
+std::string junto(std::string_view a, std::string_view b)
+{
+    std::string texto(a);
+    texto.append(b);
+    return texto;
+}
+
+nivel_exame nivel(std::string chave, posicao_no posicao, std::string texto, std::string busca)
+{
+    nivel_exame n;
+    n.chave = std::move(chave);
+    n.posicao = std::move(posicao);
+    n.texto = exibivel(texto);
+    n.busca = std::move(busca);
+    return n;
+}
+
+std::vector<nivel_exame> niveis_dicomdir(const std::string& relativo, const imagem_dicomdir& r)
+{
+    const std::string paciente = exibivel(nome_pessoa(r.nome_paciente));
+    const std::string id = exibivel(r.id_paciente);
+    const std::string descricao_estudo = exibivel(r.descricao_estudo);
+    const std::string data = exibivel(data_dia_mes_ano(r.data_estudo));
+    const std::string modalidade = exibivel(r.modalidade);
+    const std::string descricao_serie = exibivel(r.descricao_serie);
+    const std::string numero_serie = exibivel(r.numero_serie);
+    const std::string instancia = exibivel(r.numero_instancia);
+    const std::string arquivo = exibivel(nome_base(relativo));
+
+    std::vector<nivel_exame> niveis;
+    niveis.push_back(nivel(junto("p", std::to_string(r.paciente)), {0, 0, {}, r.paciente},
+                           unir({paciente.empty() ? "Paciente sem nome" : paciente, id.empty() ? "" : junto("ID ", id)}),
+                           unir({paciente, id})));
+    niveis.push_back(nivel(junto("e", std::to_string(r.estudo)), por_numero(r.data_estudo, r.estudo),
+                           unir({data.empty() ? "Sem data" : data, descricao_estudo}), descricao_estudo));
+    niveis.push_back(nivel(junto("s", std::to_string(r.serie)), por_numero(r.numero_serie, r.serie),
+                           unir({numero_serie.empty() ? "" : junto("Série ", numero_serie), modalidade, descricao_serie}),
+                           unir({modalidade, descricao_serie})));
+    posicao_no imagem = por_numero(r.numero_instancia, 0);
+    imagem.texto = relativo;
+    niveis.push_back(nivel(junto("i", relativo), std::move(imagem),
+                           instancia.empty() ? arquivo : unir({junto("Imagem ", instancia), arquivo}), {}));
+    return niveis;
+}
+
+std::vector<nivel_exame> niveis_busca(const std::string& relativo)
+{
+    std::vector<nivel_exame> niveis;
+    const auto barra = relativo.rfind('/');
+    if (barra != std::string::npos) {
+        const std::string pasta = relativo.substr(0, barra);
+        niveis.push_back(nivel(junto("d", pasta), {0, 0, pasta, 0}, pasta, exibivel(pasta)));
+    }
+    const std::string arquivo = nome_base(relativo);
+    niveis.push_back(nivel(junto("i", relativo), {0, 0, arquivo, 0}, arquivo, exibivel(arquivo)));
+    return niveis;
+}
+
+} // namespace
+
+int comparar_natural(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digito(a[i]) && digito(b[j])) {
+            // Leading zeros carry no value; the longer run of the rest is larger.
+            std::size_t fim_a = i, fim_b = j;
+            while (fim_a < a.size() && digito(a[fim_a])) ++fim_a;
+            while (fim_b < b.size() && digito(b[fim_b])) ++fim_b;
+            std::string_view na = a.substr(i, fim_a - i), nb = b.substr(j, fim_b - j);
+            while (na.size() > 1 && na.front() == '0') na.remove_prefix(1);
+            while (nb.size() > 1 && nb.front() == '0') nb.remove_prefix(1);
+            if (na.size() != nb.size()) return na.size() < nb.size() ? -1 : 1;
+            if (const int c = na.compare(nb); c != 0) return c;
+            i = fim_a;
+            j = fim_b;
+            continue;
+        }
+        const char ca = minuscula(a[i]), cb = minuscula(b[j]);
+        if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    return a.compare(b);
+}
+
+bool antes(const posicao_no& a, const posicao_no& b)
+{
+    if (std::tie(a.grupo, a.numero) != std::tie(b.grupo, b.numero))
+        return std::tie(a.grupo, a.numero) < std::tie(b.grupo, b.numero);
+    if (const int c = comparar_natural(a.texto, b.texto); c != 0) return c < 0;
+    return a.ordem < b.ordem;
+}
+
+std::vector<nivel_exame> niveis_de(const exame_encontrado& exame)
+{
+    return exame.registro ? niveis_dicomdir(exame.relativo, *exame.registro) : niveis_busca(exame.relativo);
+}
+
+void ordenar_exames(std::vector<exame_encontrado>& exames)
+{
+    struct com_niveis {
+        std::vector<nivel_exame> niveis;
+        exame_encontrado* exame;
+    };
+    std::vector<com_niveis> ordem;
+    ordem.reserve(exames.size());
+    for (exame_encontrado& e : exames) ordem.push_back({niveis_de(e), &e});
+    // Level by level; at each, nodes with the same key stay together.
+    std::stable_sort(ordem.begin(), ordem.end(), [](const com_niveis& a, const com_niveis& b) {
+        for (std::size_t k = 0; k < a.niveis.size() && k < b.niveis.size(); ++k) {
+            const nivel_exame& na = a.niveis[k];
+            const nivel_exame& nb = b.niveis[k];
+            if (na.chave == nb.chave) continue;
+            // A file straight in the searched folder comes before its sub-folders.
+            if (a.niveis.size() != b.niveis.size()) return a.niveis.size() < b.niveis.size();
+            if (antes(na.posicao, nb.posicao)) return true;
+            if (antes(nb.posicao, na.posicao)) return false;
+            return na.chave < nb.chave;
+        }
+        return false;
+    });
+    std::vector<exame_encontrado> ordenados;
+    ordenados.reserve(exames.size());
+    for (com_niveis& c : ordem) ordenados.push_back(std::move(*c.exame));
+    exames = std::move(ordenados);
+}
+
+std::vector<std::string> ordem_de_abertura(std::vector<exame_encontrado> exames)
+{
+    ordenar_exames(exames);
+    std::vector<std::string> caminhos;
+    for (exame_encontrado& e : exames)
+        if (!e.ausente) caminhos.push_back(std::move(e.relativo));
+    return caminhos;
+}
+
+} // namespace mirevo

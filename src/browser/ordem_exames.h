@@ -1,0 +1,60 @@
+#pragma once
+// The order in which the images of a folder without ".dcm" names are shown
+// and walked: an exam CD's as patients, studies (by date), series (by
+// number) and images (by instance number), from its DICOMDIR's records; a
+// searched folder's by sub-folder, in natural order (IM2 before IM10). The
+// browser's tree and the main window's Ctrl+Page Down both follow it.
+
+#include "protocolo_leitor.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirevo {
+
+// One image found in the folder.
+struct exame_encontrado {
+    // Relative to the folder, as the file system's bytes; for an absent
+    // file, the record's Referenced File ID with "/" between components.
+    std::string relativo;
+    // Named by the DICOMDIR but not found on disk (or refused): never opened.
+    bool ausente = false;
+    // What the DICOMDIR says about it; none for a file found by searching.
+    std::optional<imagem_dicomdir> registro;
+};
+
+// Negative, zero or positive as `a` sorts before, with or after `b`: runs of
+// digits by their value (IM2 before IM10), the rest in any letter case, and
+// the bytes themselves last, so that only equal strings compare equal.
+int comparar_natural(std::string_view a, std::string_view b);
+
+// Where a node goes among its siblings, field by field.
+struct posicao_no {
+    int grupo = 0;            // what has no number or date goes after what has
+    long long numero = 0;
+    std::string texto;        // compared naturally
+    std::uint32_t ordem = 0;  // the directory's order, last
+};
+bool antes(const posicao_no& a, const posicao_no& b);
+
+// One level of the tree on the way to an image, from the top: patient,
+// study, series and the image itself, or the sub-folder and the file. A
+// searched file straight in the folder has the file's level only.
+struct nivel_exame {
+    std::string chave;   // tells the node apart from its siblings
+    posicao_no posicao;
+    std::string texto;   // what the row shows, within limite_valor characters
+    std::string busca;   // what the filter looks for in it, shown as it is
+};
+std::vector<nivel_exame> niveis_de(const exame_encontrado& exame);
+
+// Sorts the images in that order, absent ones included.
+void ordenar_exames(std::vector<exame_encontrado>& exames);
+
+// The images that can be opened, in that order, by relative path.
+std::vector<std::string> ordem_de_abertura(std::vector<exame_encontrado> exames);
+
+} // namespace mirevo
