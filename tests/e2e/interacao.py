@@ -20,19 +20,25 @@ class teste_interacao(teste):
     def preparar_cd(self):
         self.preparar()
         self.cd = os.path.join(self.tmp, "CD")
-        subprocess.run([self.args.gerar_cd, self.cd], check=True, timeout=60, capture_output=True)
-        # The DICOMDIR's first image; the listing shows it first.
-        self.exame = os.path.join(self.cd, "DICOM", "ST000000", "SE000000", "IM000001")
+        gerado = subprocess.run([self.args.gerar_cd, self.cd], check=True, timeout=60, capture_output=True,
+                                text=True)
+        # Recorded second, it is the third image (by instance number) of the
+        # second series the tree shows; each image has a size of its own.
+        self.exame = os.path.join(self.cd, gerado.stdout.splitlines()[1])
 
     def cd_pelo_teclado(self):
         navegador = self.abrir_pasta(self.cd)
-        self.esperar_entradas(navegador, 3)
+        # Two patients, three studies, five series, the first one open: 13
+        # rows, close enough for two text bands to merge now and then.
+        esperar(lambda: len(self.entradas_lista(navegador)) >= 11, 30, "a árvore do CD", intervalo=0.5)
         self.x.ativar(navegador)
         cx, cy, w, h = self.cliente(navegador)
         antes = self.capturar().recorte(cx + 320, cy, w - 320, h)
         self.x.xdotool("key", "Down")
         esperar(lambda: self.capturar().recorte(cx + 320, cy, w - 320, h).dados != antes.dados, 30,
                 "a miniatura da primeira imagem")
+        # The second series' images follow the first's two.
+        self.x.xdotool("key", "--delay", "150", "Down", "Down", "Down", "Down")
         self.x.xdotool("key", "Return")
         self.x.esperar_sumir(NAVEGADOR)
         self.esperar_canvas(self.canvas_esperado("1"))
@@ -80,7 +86,7 @@ class teste_interacao(teste):
 PASSOS = [
     ("preparar fixtures, CD e servidor X", teste_interacao.preparar_cd),
     ("1. janela principal maximizada", teste_interacao.janela_maximizada),
-    ("2. CD com DICOMDIR aberto pelo teclado", teste_interacao.cd_pelo_teclado),
+    ("2. CD com DICOMDIR: terceira imagem da segunda série aberta pelo teclado", teste_interacao.cd_pelo_teclado),
     ("3. janela restaurada e redimensionada: imagem reajustada", teste_interacao.redimensionar),
     ("4. maximizada de novo: imagem reajustada", teste_interacao.remaximizar),
 ]
