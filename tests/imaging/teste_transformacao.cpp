@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -174,6 +175,17 @@ TEST(transformacao, pontos_seguem_os_pixels)
             const auto [X, Y] = t.para_exibida(x, y, largura, altura);
             EXPECT_EQ(t.para_imagem(X, Y, largura, altura), std::make_pair(x, y)) << teclas;
         }
+    }
+}
+
+// Whole turns count for nothing, in either direction, mirrored or not.
+TEST(transformacao, voltas_inteiras)
+{
+    for (const transformacao base : {transformacao{}, transformacao{}.espelhada_h()}) {
+        EXPECT_EQ(base.girada(5), base.girada(1));
+        EXPECT_EQ(base.girada(-7), base.girada(1));
+        EXPECT_EQ(base.girada(std::numeric_limits<int>::min()), base);
+        EXPECT_EQ(base.girada(-1).graus(), base.girada(3).graus());
     }
 }
 
