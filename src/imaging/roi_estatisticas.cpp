@@ -85,7 +85,9 @@ template <typename T, int C>
 acumulado<T, C> acumular(const matriz_pixels& px, const regiao_interesse& r, double deslocamento)
 {
     const std::byte* base = px.dados.data();
-    const auto [primeira, ultima] = linhas_da_regiao(r, int(px.linhas));
+    // Not a structured binding: the lambda below could not capture it.
+    const std::pair<int, int> linhas = linhas_da_regiao(r, int(px.linhas));
+    const int primeira = linhas.first, ultima = linhas.second;
     acumulado<T, C> total;
     std::mutex juntar;
     em_paralelo(ultima - primeira, 16, [&](int de, int ate) {

@@ -6,7 +6,7 @@ transformacao transformacao::girada(int quartos) const
 {
     transformacao t = *this;
     // A turn after a mirror is the mirror after the opposite turn.
-    const int passo = espelho_ ? -quartos : quartos;
+    const int passo = espelho_ ? -(quartos % 4) : quartos % 4;
     t.quartos_ = ((quartos_ + passo) % 4 + 4) % 4;
     return t;
 }
