@@ -103,13 +103,16 @@ acumulado<T, C> acumular(const matriz_pixels& px, const regiao_interesse& r, dou
     return total;
 }
 
-// The first sample the region takes, or 0 when it takes none.
+// The first sample the region takes, or 0 when it takes none or it is not
+// finite (an infinity there would turn every difference into one).
 double primeira_amostra(const matriz_pixels& px, const regiao_interesse& r)
 {
     const auto [primeira, ultima] = linhas_da_regiao(r, int(px.linhas));
     for (int y = primeira; y < ultima; ++y) {
         const trecho_linha t = trecho_na_linha(r, y, int(px.colunas));
-        if (t.fim > t.inicio) return px.amostra((std::size_t(y) * px.colunas + t.inicio) * px.canais);
+        if (t.fim == t.inicio) continue;
+        const double v = px.amostra((std::size_t(y) * px.colunas + t.inicio) * px.canais);
+        return std::isfinite(v) ? v : 0;
     }
     return 0;
 }
@@ -134,7 +137,9 @@ std::pair<double, double> media_variancia(const acumulado<T, C>& a, double deslo
             s2 += a.s2[c];
         }
         const double media = s1 / double(n);
-        return {deslocamento + media, std::max(0.0, s2 / double(n) - media * media)};
+        // Rounding may take it a hair below 0; a NaN must stay one.
+        const double variancia = s2 / double(n) - media * media;
+        return {deslocamento + media, variancia < 0 ? 0.0 : variancia};
     }
 }
 

@@ -149,6 +149,20 @@ TEST(roi_estatisticas_extremos, nan)
     EXPECT_TRUE(std::isnan(so_nan->maximo));
 }
 
+// An infinity first in the region: the mean is infinite, the deviation
+// unknown, and the minimum still the finite samples' own.
+TEST(roi_estatisticas_extremos, infinito)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto e = medir_roi(matriz_de<float>({inf, 1.0f, 2.0f, 3.0f}, tipo_amostra::f32, 2, 2), {},
+                             {forma_roi::retangulo, 0, 0, 2, 2});
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->media, std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(e->desvio));
+    EXPECT_EQ(e->minimo, 1.0);
+    EXPECT_EQ(e->maximo, std::numeric_limits<double>::infinity());
+}
+
 TEST(roi_estatisticas_extremos, amostras_curtas)
 {
     matriz_pixels m = quadro_4x3();
