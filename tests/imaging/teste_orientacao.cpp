@@ -1,6 +1,7 @@
 // The orientation markers of each shown edge, for the six axis-aligned
 // orientations, oblique ones, and the picture turned and mirrored.
 
+#include "apoio_transformacao.h"
 #include "orientacao.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,14 @@
 namespace mirevo {
 namespace {
 
+using teste::aplicar_teclas;
+
 struct caso_orientacao {
     const char* nome;
     std::string orientacao;  // Image Orientation (Patient); empty: missing
     std::string teclas;      // R: a quarter turn clockwise, L: anticlockwise, H and V: flips
     std::optional<letras_orientacao> letras;  // left, right, top, bottom
 };
-
-transformacao aplicar_teclas(const std::string& teclas)
-{
-    transformacao t;
-    for (const char c : teclas) {
-        if (c == 'R') t = t.girada(1);
-        if (c == 'L') t = t.girada(-1);
-        if (c == 'H') t = t.espelhada_h();
-        if (c == 'V') t = t.espelhada_v();
-    }
-    return t;
-}
 
 class orientacao_bordas : public testing::TestWithParam<caso_orientacao> {};
 

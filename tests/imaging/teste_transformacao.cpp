@@ -3,6 +3,7 @@
 // pressed.
 
 #include "apoio_imagens.h"
+#include "apoio_transformacao.h"
 #include "transformacao.h"
 #include "transformacao_imagem.h"
 
@@ -19,20 +20,8 @@
 namespace mirevo {
 namespace {
 
+using teste::aplicar_teclas;
 using teste::imagem_de;
-
-// R: a quarter turn clockwise, L: anticlockwise, H: left-right, V: top-bottom.
-transformacao aplicar_teclas(const std::string& teclas)
-{
-    transformacao t;
-    for (const char c : teclas) {
-        if (c == 'R') t = t.girada(1);
-        if (c == 'L') t = t.girada(-1);
-        if (c == 'H') t = t.espelhada_h();
-        if (c == 'V') t = t.espelhada_v();
-    }
-    return t;
-}
 
 std::uint8_t* pixel(imagem8& img, int x, int y) { return img.linha(y) + std::size_t(x) * img.canais; }
 const std::uint8_t* pixel(const imagem8& img, int x, int y) { return img.linha(y) + std::size_t(x) * img.canais; }
