@@ -167,7 +167,9 @@ TEST_P(intento_apos_trava, so_passa_o_que_a_decodificacao_precisa)
 
 const caso_intento intentos[] = {
     {"le_entrada", desfecho::permitido},
-    {"thread", desfecho::barrado},
+    {"thread", desfecho::permitido},  // the decoders use every core
+    {"open_numa_thread", desfecho::barrado},
+    {"clone3", desfecho::barrado},
     {"aborta", desfecho::aborta},
     {"open", desfecho::barrado},
     {"openat_da_entrada", desfecho::barrado},
