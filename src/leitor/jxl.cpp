@@ -108,7 +108,8 @@ std::vector<std::byte> decodificar_jxl(const std::vector<std::uint8_t>& fluxo, c
         || JxlDecoderSetKeepOrientation(d, JXL_TRUE) != JXL_DEC_SUCCESS
         || JxlDecoderSetInput(d, fluxo.data(), fluxo.size()) != JXL_DEC_SUCCESS)
         danificado("não foi possível decodificar o JPEG XL");
-    JxlDecoderCloseInput(d);
+    // The input stays open, so that a cut stream asks for more instead of
+    // failing like a damaged one.
 
     std::vector<std::byte> amostras;
     unsigned bits = bits_saida;

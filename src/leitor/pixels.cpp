@@ -4,6 +4,7 @@
 #include "cores.h"
 #include "dados_pixel.h"
 #include "erro_leitura.h"
+#include "htj2k.h"
 #include "j2k.h"
 #include "jpeg.h"
 #include "jxl.h"
@@ -16,6 +17,7 @@
 #include <dcmtk/dcmdata/dcpxitem.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -81,6 +83,11 @@ familia familia_de(const std::string& uid)
     if (resto == "90" || resto == "91" || resto == "201" || resto == "202" || resto == "203") return familia::j2k;
     if (resto == "110" || resto == "111" || resto == "112") return familia::jxl;
     return familia::outra;
+}
+
+bool sintaxe_htj2k(const std::string& uid)
+{
+    return uid == "1.2.840.10008.1.2.4.201" || uid == "1.2.840.10008.1.2.4.202" || uid == "1.2.840.10008.1.2.4.203";
 }
 
 std::string nome_da_codificacao(const std::string& uid)
@@ -172,7 +179,8 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
         const quadro_encapsulado lido = ler_quadro_encapsulado(fluxo, g, quadro);
         const std::vector<std::uint8_t>& fluxo_quadro = lido.fluxo;
         quadros = lido.quadros;
-        quadro_j2k q = decodificar_j2k(fluxo_quadro, g);
+        std::optional<quadro_j2k> rapido = sintaxe_htj2k(uid) ? decodificar_htj2k(fluxo_quadro, g) : std::nullopt;
+        quadro_j2k q = rapido ? std::move(*rapido) : decodificar_j2k(fluxo_quadro, g);
         m.dados = std::move(q.amostras);
         cor = espaco_de_cor(g, f, fluxo_quadro, q.cores_transformadas);
     } else if (f == familia::jxl) {
