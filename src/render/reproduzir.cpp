@@ -5,9 +5,9 @@
 #include "reproduzir.h"
 
 #include "medidas.h"
+#include "vista_pedida.h"
 
 #include "cache_quadros.h"
-#include "geometria.h"
 #include "renderizador.h"
 #include "reproducao.h"
 
@@ -41,11 +41,10 @@ void reproduzir(const opcoes& op)
     cache.guardar(0, mirevo::normalizar_exame(primeiro));
     esperar_reserva(cliente);
 
+    const mirevo::vista vista = vista_pedida(op, primeiro.ds);
     const auto desenhar = [&](const pixels_ptr& px) {
         const mirevo::renderizador r(px);
-        const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, r.largura_fonte(),
-                                                  r.altura_fonte(), op.zoom);
-        return r.completa({op.brilho, op.contraste, op.nitidez, g.largura, g.altura});
+        return r.completa(pedido_de(vista, op, r.largura_fonte(), r.altura_fonte()));
     };
     const auto pronto = [&](std::uint32_t q) { return cache.contem(q); };
     const auto ler = [&](std::uint32_t q, std::uint32_t n) {

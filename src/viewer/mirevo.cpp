@@ -176,19 +176,18 @@ void mirevo::construir_painel()
     coluna->setSpacing(0);
 
     empilhar(coluna, titulo_secao(QStringLiteral("FERRAMENTAS")), 10, 10);
-    using ::mirevo::vista;
-    slider_brilho = criar_slider(QStringLiteral("Brilho"), -100, 100, vista::brilho_padrao,
-                                 &vista::definir_brilho);
-    slider_contraste = criar_slider(QStringLiteral("Contraste"), 0.1, 3.0, vista::contraste_padrao,
-                                    &vista::definir_contraste);
-    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), 0, 5, vista::nitidez_padrao,
-                                  &vista::definir_nitidez);
+    using ::mirevo::ajustes_exibicao;
+    slider_brilho = criar_slider(QStringLiteral("Brilho"), ::mirevo::faixa_brilho, &ajustes_exibicao::brilho);
+    slider_contraste =
+        criar_slider(QStringLiteral("Contraste"), ::mirevo::faixa_contraste, &ajustes_exibicao::contraste);
+    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), ::mirevo::faixa_nitidez, &ajustes_exibicao::nitidez);
 
     label_zoom_pct = new QLabel(QStringLiteral("Zoom: 100%"));
     label_zoom_pct->setFont(fonte_arial(12));
     empilhar(coluna, label_zoom_pct, 10, 0);
 
-    slider_zoom = new slider_continuo(1.0, 8.0, 1.0);
+    slider_zoom = new slider_continuo(::mirevo::faixa_zoom.minimo, ::mirevo::faixa_zoom.maximo,
+                                      ::mirevo::faixa_zoom.padrao);
     slider_zoom->setFixedWidth(largura_slider);
     connect(slider_zoom, &slider_continuo::valor_alterado, this, &mirevo::zoom_pelo_slider);
     empilhar(coluna, slider_zoom, 5, 5);
@@ -217,15 +216,15 @@ void mirevo::construir_painel()
     rolagem->setWidget(conteudo_painel);
 }
 
-slider_continuo* mirevo::criar_slider(const QString& texto, double de, double para, double padrao,
-                                      void (::mirevo::vista::*definir)(double))
+slider_continuo* mirevo::criar_slider(const QString& texto, const ::mirevo::faixa& faixa,
+                                      double ::mirevo::ajustes_exibicao::*campo)
 {
     auto* coluna = static_cast<QVBoxLayout*>(conteudo_painel->layout());
     empilhar(coluna, new QLabel(texto), 0, 0);
-    auto* slider = new slider_continuo(de, para, padrao);
+    auto* slider = new slider_continuo(faixa.minimo, faixa.maximo, faixa.padrao);
     slider->setFixedWidth(largura_slider);
-    connect(slider, &slider_continuo::valor_alterado, this, [this, definir](double valor) {
-        (vista_.*definir)(valor);
+    connect(slider, &slider_continuo::valor_alterado, this, [this, campo](double valor) {
+        vista_.definir(campo, valor);
         atualizar_imagem();
     });
     empilhar(coluna, slider, 5, 5);

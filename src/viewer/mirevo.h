@@ -57,8 +57,9 @@ public:
     ~mirevo() override;
 
     void configurar_menu();
-    slider_continuo* criar_slider(const QString& texto, double de, double para, double padrao,
-                                  void (::mirevo::vista::*definir)(double));
+    // A labelled slider over `faixa` that sets `campo` of the view's adjustments.
+    slider_continuo* criar_slider(const QString& texto, const ::mirevo::faixa& faixa,
+                                  double ::mirevo::ajustes_exibicao::*campo);
     void abrir_arquivo();
     // The exam browser on `pasta` (the file system's bytes), as after the
     // folder chooser.

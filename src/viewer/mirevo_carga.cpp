@@ -50,8 +50,7 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
     const ::mirevo::vista inicial;
     const auto g = inicial.enquadrar(tamanho.width(), tamanho.height(), exame.renderizador->largura_fonte(),
                                      exame.renderizador->altura_fonte());
-    exame.renderizador->regiao({inicial.brilho(), inicial.contraste(), inicial.nitidez(), g.largura, g.altura},
-                               0, 0, 1, 1);
+    exame.renderizador->regiao(inicial.pedido(g), 0, 0, 1, 1);
     exame.ds = std::move(lido.ds);
     return exame;
 }

@@ -53,11 +53,9 @@ void mirevo::atualizar_imagem()
         const auto g = vista_.enquadrar(tamanho.width(), tamanho.height(),
                                         renderizador_exame->largura_fonte(),
                                         renderizador_exame->altura_fonte());
-        const ::mirevo::pedido_render pedido{vista_.brilho(), vista_.contraste(), vista_.nitidez(),
-                                             g.largura, g.altura, vista_.janela()};
         // The pixels are computed when the item is painted, tile by tile, so
         // a burst of changes before the next paint costs one picture.
-        auto item = std::make_unique<item_imagem>(renderizador_exame, pedido, &canvas->renders());
+        auto item = std::make_unique<item_imagem>(renderizador_exame, vista_.pedido(g), &canvas->renders());
         item->setPos(g.esquerda(), g.topo());
         // The picture on show stays where it is on the screen until the new
         // one's heavy tiles arrive.

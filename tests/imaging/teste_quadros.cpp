@@ -301,7 +301,7 @@ TEST(quadro_de_varios, renderiza_como_imagem_de_um_quadro)
     de_varios.quadro = 5;
     const renderizador a(std::make_shared<const pixels_normalizados>(std::move(um)));
     const renderizador b(std::make_shared<const pixels_normalizados>(std::move(de_varios)));
-    const pedido_render p{10, 1.5, 1, 96, 72};
+    const pedido_render p{{10, 1.5, 1}, 96, 72};
     EXPECT_EQ(a.completa(p), b.completa(p));
 }
 

@@ -139,9 +139,8 @@ bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
     mirevo::renderizador referencia(janela.pixel_original);
     const auto& vista = janela.vista();
     const QRectF limites = item->boundingRect();
-    const mirevo::imagem8 cheia = referencia.completa(
-        {vista.brilho(), vista.contraste(), vista.nitidez(), int(limites.width()), int(limites.height()),
-         vista.janela()});
+    const mirevo::imagem8 cheia =
+        referencia.completa({vista.ajustes(), int(limites.width()), int(limites.height())});
 
     const QImage mostrada =
         janela.canvas->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
