@@ -7,6 +7,7 @@
 #include "dialogos.h"
 #include "dicom_open_window.h"
 #include "estilo_dica.h"
+#include "fonte.h"
 #include "renderizador.h"
 #include "slider_continuo.h"
 
@@ -30,8 +31,6 @@ namespace {
 
 const QString texto_abrir = QStringLiteral("Abrir DICOM...     CTRL+O");
 
-QFont fonte_arial(int pontos) { return QFont(QStringLiteral("Arial"), pontos, QFont::Bold); }
-
 // Stacks a widget in a column with the given gaps above and below; centred,
 // or stretched across with `lados` of margin when `preencher`.
 void empilhar(QVBoxLayout* coluna, QWidget* widget, int acima, int abaixo, bool preencher = false,
@@ -52,7 +51,7 @@ void empilhar(QVBoxLayout* coluna, QWidget* widget, int acima, int abaixo, bool 
 QLabel* titulo_secao(const QString& texto)
 {
     auto* label = new QLabel(texto);
-    label->setFont(fonte_arial(16));
+    label->setFont(fonte_arial_negrito(16));
     return label;
 }
 
@@ -183,7 +182,7 @@ void mirevo::construir_painel()
     slider_nitidez = criar_slider(QStringLiteral("Nitidez"), ::mirevo::faixa_nitidez, &ajustes_exibicao::nitidez);
 
     label_zoom_pct = new QLabel(QStringLiteral("Zoom: 100%"));
-    label_zoom_pct->setFont(fonte_arial(12));
+    label_zoom_pct->setFont(fonte_arial_negrito(12));
     empilhar(coluna, label_zoom_pct, 10, 0);
 
     slider_zoom = new slider_continuo(::mirevo::faixa_zoom.minimo, ::mirevo::faixa_zoom.maximo,

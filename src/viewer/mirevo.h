@@ -4,6 +4,7 @@
 // view model's; the window wires its widgets to it.
 
 #include "cache_quadros.h"
+#include "caixa_ferramentas.h"
 #include "cliente_leitor.h"
 #include "exame.h"
 #include "geometria.h"
@@ -97,6 +98,8 @@ public:
     void finalizar_regua(QMouseEvent* evento);
 
     const ::mirevo::vista& vista() const { return vista_; }
+    // The measuring tools, the right button's drag going to the active one.
+    const ::mirevo::caixa_ferramentas& ferramentas() const { return ferramentas_; }
     // The reader program every read of this window runs.
     const std::string& executavel_leitor() const { return leitor_carga->executavel(); }
 
@@ -119,8 +122,6 @@ public:
     // State, open to the tests like the widgets below.
     std::optional<::mirevo::conjunto_exame> ds;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixel_original;
-    std::optional<QPointF> ponto_inicio;     // canvas point where the ruler started
-    std::optional<tela::id_item> linha_guia;
     std::optional<tela::id_item> imagem_tk;  // the image item on the canvas
     std::string caminho_exame;               // the file on show, as its bytes
     std::optional<std::string> pasta_lista_exame;  // the folder whose list it came from, if any
@@ -165,6 +166,8 @@ private:
     // Flushes pending layout, so that the canvas reports the size it gets.
     QSize tamanho_canvas();
     void mostrar_origem();
+    // The tools' drawings replace the ones on the canvas.
+    void mostrar_ferramentas();
 
     void aplicar_exame(exame_preparado&& exame);
     // The "Erro" box for the file `caminho`.
@@ -195,6 +198,8 @@ private:
     // serve every later render of the same exam.
     std::shared_ptr<const ::mirevo::renderizador> renderizador_exame;
     ::mirevo::vista vista_;
+    ::mirevo::caixa_ferramentas ferramentas_;
+    std::vector<tela::id_item> itens_ferramentas_;
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
 

@@ -69,6 +69,8 @@ void mirevo::atualizar_imagem()
             }
         }
         canvas->apagar_tudo();
+        ferramentas_.limpar();
+        itens_ferramentas_.clear();
         vista_.aplicar(g, tamanho.width(), tamanho.height());
         mostrar_origem();
         item->substituir(std::move(anterior), na_janela - (item->pos() - canvas->deslocamento()));

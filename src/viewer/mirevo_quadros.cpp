@@ -4,6 +4,7 @@
 
 #include "mirevo.h"
 
+#include "fonte.h"
 #include "renderizador.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ void mirevo::construir_controle_quadros(QVBoxLayout* coluna)
     linha->setContentsMargins(20, 10, 20, 0);
     linha->setSpacing(8);
     label_quadro = new QLabel;
-    label_quadro->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    label_quadro->setFont(fonte_arial_negrito(12));
     slider_quadro = new QSlider(Qt::Horizontal);
     slider_quadro->setAccessibleName(QStringLiteral("Quadro"));
     connect(slider_quadro, &QSlider::valueChanged, this, [this](int valor) { mostrar_quadro(valor - 1); });

@@ -51,12 +51,6 @@ tela::id_item tela::criar_texto(const QPointF& centro, const QString& texto, con
     return adicionar(item);
 }
 
-void tela::mover_linha(id_item id, const QLineF& linha)
-{
-    if (auto* l = qgraphicsitem_cast<QGraphicsLineItem*>(item(id)))
-        l->setLine(linha);
-}
-
 std::unique_ptr<QGraphicsItem> tela::retirar(id_item id)
 {
     QGraphicsItem* achado = itens_.take(id);

@@ -247,7 +247,7 @@ private slots:
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::RightButton, de, para);
 
-        QVERIFY(!j->ponto_inicio);
+        QVERIFY(!j->ferramentas().ativa().em_andamento());
         const auto textos = rotulos(*j);
         QCOMPARE(textos.size(), 1);
         QCOMPARE(textos.at(0)->text(), texto);
@@ -259,7 +259,7 @@ private slots:
 
         const auto guias = linhas(*j);
         QCOMPARE(guias.size(), 1);
-        QVERIFY(j->canvas->item(*j->linha_guia) == guias.at(0));
+        QCOMPARE(na_janela(*j, guias.at(0)->line().p1()), de);
         const QPen caneta = guias.at(0)->pen();
         QCOMPARE(caneta.color(), QColor("yellow"));
         QCOMPARE(caneta.widthF(), 2.0);
@@ -346,8 +346,7 @@ private slots:
         apoio::arrastar(*j, Qt::LeftButton, QPointF(50, 50), QPointF(150, 90));
         apoio::rodar(*j, 120);
         QCOMPARE(apoio::quantidade_itens(*j), 0);
-        QVERIFY(!j->ponto_inicio);
-        QVERIFY(!j->linha_guia);
+        QVERIFY(!j->ferramentas().ativa().em_andamento());
         QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
     }
 };

@@ -1,0 +1,3 @@
+#include "fonte.h"
+
+QFont fonte_arial_negrito(int pontos) { return QFont(QStringLiteral("Arial"), pontos, QFont::Bold); }
