@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     }
 
     visualizador::mirevo janela;
-    janela.canvas->setFixedSize(largura, altura);
+    janela.findChild<tela*>(QStringLiteral("canvas"))->setFixedSize(largura, altura);
     janela.show();
     girar(500);
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
             && esperar([] { return QApplication::overrideCursor() == nullptr; }, 60000);
         girar(1000);
         QObject::disconnect(ligacao);
-        if (!ok || !janela.pixel_original) {
+        if (!ok || !janela.pixels_exibidos()) {
             std::fprintf(stderr, "Erro: a carga %d não terminou\n", i + 1);
             return 1;
         }

@@ -7,10 +7,12 @@
 #include "dialogos.h"
 #include "dicom_open_window.h"
 #include "estilo_dica.h"
+#include "navegacao_pasta.h"
 #include "fonte.h"
 #include "renderizador.h"
 #include "slider_continuo.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -90,14 +93,26 @@ mirevo::mirevo(const std::string& leitor)
     linha->addWidget(canvas, 1);
     ligar_canvas();
 
+    nomear_widgets();
+
     // Enabled only while a load runs; at any other time Esc belongs to the
     // widget with the focus.
     atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     atalho_cancelar->setEnabled(false);
     connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
 
-    ligar_atalhos(*this);
-    aceitar_arquivos_soltos(*this);
+    auto* navegacao = new navegacao_pasta(
+        this, [this](const std::string& caminho, const std::string& pasta) { carregar_exame_direto(caminho, pasta); },
+        leitor_carga->executavel());
+    connect(this, &mirevo::exame_exibido, navegacao, &navegacao_pasta::seguir_exame_exibido);
+    ligar_atalhos(*this, {[this](int passo) { zoom_por_passo(passo); },
+                          // Like the image handlers, and unlike the button, it waits for an exam.
+                          [this] {
+                              if (pixel_original) resetar_vista();
+                          },
+                          [navegacao](int passo) { navegacao->avancar(passo); }});
+    aceitar_arquivos_soltos(*this, {[this](const std::string& arquivo) { carregar_exame_direto(arquivo); },
+                                    [this](const std::string& pasta) { abrir_navegador(pasta); }});
 }
 
 mirevo::~mirevo()
@@ -105,6 +120,33 @@ mirevo::~mirevo()
     // The load's own threads end with `carga`; the cursor is the application's.
     if (carregando())
         encerrar_carga();
+}
+
+void mirevo::nomear_widgets()
+{
+    const std::pair<QWidget*, const char*> widgets[] = {
+        {toolbar, "toolbar"},
+        {btn_atalho_abrir, "btn_atalho_abrir"},
+        {separador, "separador"},
+        {btn_atalho_doacao, "btn_atalho_doacao"},
+        {main_container, "main_container"},
+        {painel_lateral, "painel_lateral"},
+        {slider_brilho, "slider_brilho"},
+        {slider_contraste, "slider_contraste"},
+        {slider_nitidez, "slider_nitidez"},
+        {label_zoom_pct, "label_zoom_pct"},
+        {slider_zoom, "slider_zoom"},
+        {txt_metadados, "txt_metadados"},
+        {canvas, "canvas"},
+        {painel_quadros, "painel_quadros"},
+        {label_quadro, "label_quadro"},
+        {slider_quadro, "slider_quadro"},
+        {btn_reproduzir, "btn_reproduzir"},
+        {combo_exibicao, "combo_exibicao"},
+        {label_janela, "label_janela"},
+        {label_valor, "label_valor"},
+    };
+    for (const auto& [widget, nome] : widgets) widget->setObjectName(QLatin1String(nome));
 }
 
 void mirevo::configurar_menu()

@@ -119,13 +119,32 @@ public:
     // Of the playback in progress or the last one; none before any.
     const std::optional<::mirevo::reproducao>& reproducao_atual() const { return reproducao_; }
 
-    // State, open to the tests like the widgets below.
+    // The exam on show, none before the first load.
+    const std::optional<::mirevo::conjunto_exame>& dados_exame() const { return ds; }
+    const std::shared_ptr<const ::mirevo::pixels_normalizados>& pixels_exibidos() const { return pixel_original; }
+    // The image item on the canvas; a new one at each render.
+    std::optional<tela::id_item> item_imagem_exibido() const { return imagem_tk; }
+    // The file on show, as its bytes.
+    const std::string& caminho_exame() const { return caminho_exame_; }
+
+signals:
+    // A load ended: its exam is on show, its error was reported, or it was
+    // cancelled. Not sent for a load overtaken by a newer one.
+    void carga_terminada();
+    // A load put its exam on show (just before carga_terminada): the file,
+    // and the folder whose list it came from, if any.
+    void exame_exibido(const std::string& caminho, const std::optional<std::string>& pasta_lista);
+    // A frame read ended: its frame is on show or cached, or its error was
+    // reported. Not sent for a read overtaken by a newer one.
+    void quadro_terminado();
+
+private:
     std::optional<::mirevo::conjunto_exame> ds;
     std::shared_ptr<const ::mirevo::pixels_normalizados> pixel_original;
-    std::optional<tela::id_item> imagem_tk;  // the image item on the canvas
-    std::string caminho_exame;               // the file on show, as its bytes
-    std::optional<std::string> pasta_lista_exame;  // the folder whose list it came from, if any
+    std::optional<tela::id_item> imagem_tk;
+    std::string caminho_exame_;
 
+    // Each has the object name of its field, by which the tests find it.
     QFrame* toolbar = nullptr;
     QPushButton* btn_atalho_abrir = nullptr;
     QFrame* separador = nullptr;
@@ -147,19 +166,10 @@ public:
     QLabel* label_janela = nullptr;       // the window's width and centre, below the selector
     QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
 
-signals:
-    // A load ended: its exam is on show, its error was reported, or it was
-    // cancelled. Not sent for a load overtaken by a newer one.
-    void carga_terminada();
-    // A load put its exam on show (just before carga_terminada).
-    void exame_exibido();
-    // A frame read ended: its frame is on show or cached, or its error was
-    // reported. Not sent for a read overtaken by a newer one.
-    void quadro_terminado();
-
-private:
     static constexpr int largura_slider = 200;
 
+    // The fields' names, by which the widgets are found as a user finds them.
+    void nomear_widgets();
     void construir_toolbar();
     void construir_painel();
     void ligar_canvas();

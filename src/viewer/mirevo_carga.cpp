@@ -124,13 +124,12 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     vista_.definir_calibracao(exame.calibracao);
     pixel_original = std::move(exame.pixels);
     renderizador_exame = std::move(exame.renderizador);
-    caminho_exame = std::move(exame.caminho);
-    pasta_lista_exame = std::move(exame.pasta_lista);
+    caminho_exame_ = std::move(exame.caminho);
     iniciar_quadros();
     preencher_exibicao();
     resetar_vista();
     exibir_metadados();
-    emit exame_exibido();
+    emit exame_exibido(caminho_exame_, exame.pasta_lista);
 }
 
 void mirevo::relatar_falha(const std::exception_ptr& erro, const std::string& caminho)

@@ -168,7 +168,7 @@ void mirevo::mostrar_quadro(std::int64_t quadro)
 void mirevo::ler_quadro(std::uint32_t quadro, std::uint32_t quantos)
 {
     const auto inicio = std::chrono::steady_clock::now();
-    const auto falhar = [this, caminho = caminho_exame](const std::exception_ptr& erro) {
+    const auto falhar = [this, caminho = caminho_exame_](const std::exception_ptr& erro) {
         // During playback as by hand: the frame on show stays, and so does
         // the control's account of it.
         parar_reproducao();
@@ -179,7 +179,7 @@ void mirevo::ler_quadro(std::uint32_t quadro, std::uint32_t quantos)
     };
     try {
         leitura_quadro.iniciar<std::vector<pixels_quadro>>(
-            [leitor = leitor_quadros, caminho = caminho_exame, quadro, quantos, exibido = pixel_original](
+            [leitor = leitor_quadros, caminho = caminho_exame_, quadro, quantos, exibido = pixel_original](
                 const ::mirevo::cancelamento& cancelamento) {
                 return preparar_quadros(*leitor, caminho, quadro, quantos, exibido->brutos(), cancelamento);
             },

@@ -38,7 +38,7 @@ dialogos_gravados::~dialogos_gravados() { dialogos() = originais; }
 std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
 {
     auto janela = std::make_unique<visualizador::mirevo>(leitor);
-    janela->canvas->setFixedSize(lado_canvas, lado_canvas);
+    apoio::achar<tela>(*janela, "canvas")->setFixedSize(lado_canvas, lado_canvas);
     janela->show();
     if (!QTest::qWaitForWindowExposed(janela.get()))
         return nullptr;
@@ -50,13 +50,13 @@ std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
 
 retrato retrato::de(visualizador::mirevo& j)
 {
-    return {j.txt_metadados->toPlainText(), j.vista().espacamento(), j.pixel_original.get(),
-            j.vista().zoom(), j.label_zoom_pct->text(),
-            {j.slider_brilho->valor(), j.slider_contraste->valor(), j.slider_nitidez->valor(),
-             j.slider_zoom->valor()},
+    return {apoio::achar<QPlainTextEdit>(j, "txt_metadados")->toPlainText(), j.vista().espacamento(), j.pixels_exibidos().get(),
+            j.vista().zoom(), apoio::achar<QLabel>(j, "label_zoom_pct")->text(),
+            {apoio::achar<slider_continuo>(j, "slider_brilho")->valor(), apoio::achar<slider_continuo>(j, "slider_contraste")->valor(), apoio::achar<slider_continuo>(j, "slider_nitidez")->valor(),
+             apoio::achar<slider_continuo>(j, "slider_zoom")->valor()},
             {j.vista().brilho(), j.vista().contraste(), j.vista().nitidez()},
-            j.imagem_tk, j.vista().escala_atual().value_or(-1),
-            j.canvas->viewport()->grab().toImage()};
+            j.item_imagem_exibido(), j.vista().escala_atual().value_or(-1),
+            apoio::achar<tela>(j, "canvas")->viewport()->grab().toImage()};
 }
 
 std::string em_bytes(const QString& caminho) { return QFile::encodeName(caminho).toStdString(); }
@@ -79,7 +79,7 @@ QString escrever(const QTemporaryDir& pasta, const QString& nome,
 
 bool janela_de_teste::carregar(const mirevo::testes::opcoes_fixture& opcoes, const QString& nome)
 {
-    return janela && apoio::carregar(*janela, escrever(pasta, nome, opcoes)) && janela->pixel_original
+    return janela && apoio::carregar(*janela, escrever(pasta, nome, opcoes)) && janela->pixels_exibidos()
         && dialogos.erros.isEmpty();
 }
 
@@ -95,19 +95,19 @@ mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string&
 
 item_imagem* imagem(const visualizador::mirevo& janela)
 {
-    if (!janela.imagem_tk)
+    if (!janela.item_imagem_exibido())
         return nullptr;
-    return qgraphicsitem_cast<item_imagem*>(janela.canvas->item(*janela.imagem_tk));
+    return qgraphicsitem_cast<item_imagem*>(apoio::achar<tela>(janela, "canvas")->item(*janela.item_imagem_exibido()));
 }
 
 int quantidade_itens(const visualizador::mirevo& janela)
 {
-    return static_cast<int>(janela.canvas->scene()->items().size());
+    return static_cast<int>(apoio::achar<tela>(janela, "canvas")->scene()->items().size());
 }
 
 void rodar(visualizador::mirevo& janela, int delta_y)
 {
-    QWidget* alvo = janela.canvas->viewport();
+    QWidget* alvo = apoio::achar<tela>(janela, "canvas")->viewport();
     const QPointF ponto(100, 100);
     QWheelEvent evento(ponto, alvo->mapToGlobal(ponto), QPoint(), QPoint(0, delta_y),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -117,7 +117,7 @@ void rodar(visualizador::mirevo& janela, int delta_y)
 void mouse(visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
            Qt::MouseButtons botoes, QPointF posicao)
 {
-    QWidget* alvo = janela.canvas->viewport();
+    QWidget* alvo = apoio::achar<tela>(janela, "canvas")->viewport();
     QMouseEvent evento(tipo, posicao, alvo->mapToGlobal(posicao), botao, botoes, Qt::NoModifier);
     QCoreApplication::sendEvent(alvo, &evento);
 }
@@ -136,15 +136,15 @@ bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
         diferenca = "sem imagem";
         return false;
     }
-    mirevo::renderizador referencia(janela.pixel_original);
+    mirevo::renderizador referencia(janela.pixels_exibidos());
     const auto& vista = janela.vista();
     const QRectF limites = item->boundingRect();
     const mirevo::imagem8 cheia =
         referencia.completa({vista.ajustes(), int(limites.width()), int(limites.height())});
 
     const QImage mostrada =
-        janela.canvas->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint canto = janela.canvas->mapFromScene(item->pos());
+        apoio::achar<tela>(janela, "canvas")->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint canto = apoio::achar<tela>(janela, "canvas")->mapFromScene(item->pos());
     for (int y = 0; y < mostrada.height(); ++y)
         for (int x = 0; x < mostrada.width(); ++x) {
             const int ix = x - canto.x();

@@ -38,6 +38,16 @@ public:
     QString resposta_pasta;   // what the folder chooser answers; empty cancels
 };
 
+// A widget of the window by its object name, as a user finds it; the test
+// process stops at once when the window lacks it.
+template <class T>
+T* achar(const QObject& janela, const char* nome)
+{
+    T* widget = janela.findChild<T*>(QLatin1String(nome));
+    if (!widget) qFatal("widget %s ausente", nome);
+    return widget;
+}
+
 // Shown, maximised, with the canvas fixed at lado_canvas x lado_canvas;
 // its reads run the reader program `leitor`.
 std::unique_ptr<visualizador::mirevo> janela_pronta(

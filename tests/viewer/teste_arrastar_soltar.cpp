@@ -26,8 +26,8 @@ dicom_open_window* navegador_aberto()
 
 QWidget* alvo(visualizador::mirevo& j, const QString& nome)
 {
-    if (nome == "tela") return j.canvas->viewport();
-    if (nome == "resumo") return j.txt_metadados->viewport();
+    if (nome == "tela") return apoio::achar<tela>(j, "canvas")->viewport();
+    if (nome == "resumo") return apoio::achar<QPlainTextEdit>(j, "txt_metadados")->viewport();
     return &j;
 }
 
@@ -134,8 +134,8 @@ private slots:
         if (efeito.startsWith("carrega:")) {
             QVERIFY(terminadas.wait(60000));
             QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
-            QCOMPARE(QString::fromStdString(j->ds->valor("PatientName", "")), efeito.mid(8));
-            QCOMPARE(j->caminho_exame, QFile::encodeName(urls.first().toLocalFile()).toStdString());
+            QCOMPARE(QString::fromStdString(j->dados_exame()->valor("PatientName", "")), efeito.mid(8));
+            QCOMPARE(j->caminho_exame(), QFile::encodeName(urls.first().toLocalFile()).toStdString());
             QVERIFY(!navegador_aberto());
         } else if (efeito == "navegador") {
             QTRY_VERIFY(navegador_aberto());
@@ -155,7 +155,7 @@ private slots:
             QVERIFY(!navegador_aberto());
             QVERIFY(dialogos.erros.isEmpty());
             QVERIFY(apoio::retrato::de(*j) == antes);
-            QCOMPARE(j->caminho_exame, apoio::em_bytes(inicial));
+            QCOMPARE(j->caminho_exame(), apoio::em_bytes(inicial));
         }
     }
 
@@ -170,7 +170,7 @@ private slots:
         QTRY_VERIFY(navegador_aberto());
         QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
         for (const QString& url : {primeiro, subpasta})
-            QVERIFY(!soltar(j->canvas->viewport(), {QUrl::fromLocalFile(url)}).entrada);
+            QVERIFY(!soltar(apoio::achar<tela>(*j, "canvas")->viewport(), {QUrl::fromLocalFile(url)}).entrada);
         QTest::qWait(200);
         QCOMPARE(terminadas.count(), 0);
         int navegadores = 0;

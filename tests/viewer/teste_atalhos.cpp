@@ -24,7 +24,7 @@ namespace {
 
 QString paciente(const visualizador::mirevo& j)
 {
-    return j.ds ? QString::fromStdString(j.ds->valor("PatientName", "")) : QString();
+    return j.dados_exame() ? QString::fromStdString(j.dados_exame()->valor("PatientName", "")) : QString();
 }
 
 } // namespace
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(apoio::carregar(*j, QString::fromStdString("./" + ordem[0])));
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
-        QCOMPARE(j->caminho_exame, "./" + ordem[2]);
+        QCOMPARE(j->caminho_exame(), "./" + ordem[2]);
         QVERIFY(QDir::setCurrent(antes));
     }
 
@@ -168,11 +168,11 @@ private slots:
         QCOMPARE(dialogos.erros, QStringList{"Erro|Erro: o arquivo não é um DICOM válido\nArquivo: "
                                              + QString::fromStdString(ordem[1])});
         QVERIFY(apoio::retrato::de(*j) == primeiro);
-        QCOMPARE(j->caminho_exame, caminho(0));
+        QCOMPARE(j->caminho_exame(), caminho(0));
 
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
         QCOMPARE(paciente(*j), "EXAME2");
-        QCOMPARE(j->caminho_exame, caminho(2));
+        QCOMPARE(j->caminho_exame(), caminho(2));
         QVERIFY(pressionar(*j, Qt::Key_PageDown, false));
         QCOMPARE(dialogos.erros.size(), 1);
 
@@ -251,7 +251,7 @@ private slots:
         for (std::size_t i = 1; i < lista.size(); ++i) {
             QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
             QCOMPARE(paciente(*j).toStdString(), lista[i]);
-            QCOMPARE(j->caminho_exame, pasta + "/" + lista[i]);
+            QCOMPARE(j->caminho_exame(), pasta + "/" + lista[i]);
         }
         QVERIFY(pressionar(*j, Qt::Key_PageDown, false));
         QVERIFY(pressionar(*j, Qt::Key_PageUp, true));
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(j);
 
         // Before the first load they change nothing, like the wheel.
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         const apoio::retrato vazio = apoio::retrato::de(*j);
         QTest::keyClick(j.get(), Qt::Key(tecla), modificadores);
         QVERIFY(apoio::retrato::de(*j) == vazio);
@@ -294,15 +294,15 @@ private slots:
         QVERIFY(apoio::carregar(*j, QFile::decodeName(QByteArray::fromStdString(caminho(0)))));
         apoio::rodar(*j, 120);
         apoio::rodar(*j, 120);
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         const double movido = j->vista().brilho();
         QVERIFY(movido != 0);
         QTest::keyClick(j.get(), Qt::Key(tecla), modificadores);
         QVERIFY(qFuzzyCompare(j->vista().zoom(), zoom));
-        QVERIFY(qFuzzyCompare(j->slider_zoom->valor(), zoom));
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: %1%").arg(int(zoom * 100 + 0.5)));
+        QVERIFY(qFuzzyCompare(apoio::achar<slider_continuo>(*j, "slider_zoom")->valor(), zoom));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: %1%").arg(int(zoom * 100 + 0.5)));
         QCOMPARE(j->vista().brilho(), reseta ? 0.0 : movido);
-        QCOMPARE(j->slider_brilho->valor(), reseta ? 0.0 : movido);
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_brilho")->valor(), reseta ? 0.0 : movido);
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
         QVERIFY(dialogos.erros.isEmpty());

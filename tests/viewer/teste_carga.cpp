@@ -31,7 +31,7 @@ mirevo::testes::opcoes_fixture paciente(const std::string& nome)
 
 QString nome_carregado(const visualizador::mirevo& j)
 {
-    return j.ds ? QString::fromStdString(j.ds->valor("PatientName", "")) : QString();
+    return j.dados_exame() ? QString::fromStdString(j.dados_exame()->valor("PatientName", "")) : QString();
 }
 
 bool cursor_ocupado()
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(j);
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "bom.dcm", paciente("BOM"))));
         apoio::rodar(*j, 120);
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QVERIFY(dialogos.erros.isEmpty());
         QVERIFY(!cursor_ocupado());
         const apoio::retrato antes = apoio::retrato::de(*j);
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(apoio::carregar(*j, apoio::escrever(anterior, "anterior.dcm", paciente("ANTERIOR"))));
         const apoio::retrato antes = apoio::retrato::de(*j);
 
-        QTest::mouseClick(j->btn_atalho_abrir, Qt::LeftButton);
+        QTest::mouseClick(apoio::achar<QPushButton>(*j, "btn_atalho_abrir"), Qt::LeftButton);
         QPointer<dicom_open_window> navegador = j->findChild<dicom_open_window*>();
         QVERIFY(navegador);
         auto* lista = navegador->findChild<QListWidget*>("lista_arquivos");

@@ -121,10 +121,10 @@ private slots:
         }
         if (tela == "imagem") {
             QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
-            QCOMPARE(j->caminho_exame, argv.back());
+            QCOMPARE(j->caminho_exame(), argv.back());
             QString diferenca;
             QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
-            QVERIFY(!j->txt_metadados->toPlainText().isEmpty());
+            QVERIFY(!apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->toPlainText().isEmpty());
         } else {
             // The box names the file after the reader's sentence.
             QStringList esperados;
@@ -133,8 +133,8 @@ private slots:
                 esperados << "Erro|" + tela + "\nArquivo: " + nome;
             }
             QCOMPARE(dialogos.erros, esperados);
-            QVERIFY(!j->imagem_tk);
-            QVERIFY(j->txt_metadados->toPlainText().isEmpty());
+            QVERIFY(!j->item_imagem_exibido());
+            QVERIFY(apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->toPlainText().isEmpty());
         }
     }
 };
