@@ -78,7 +78,7 @@ int main(int argc, char** argv)
             && esperar([] { return QApplication::overrideCursor() == nullptr; }, 60000);
         girar(1000);
         QObject::disconnect(ligacao);
-        if (!ok || !janela.pixels_exibidos()) {
+        if (!ok || !janela.pixel_original()) {
             std::fprintf(stderr, "Erro: a carga %d não terminou\n", i + 1);
             return 1;
         }

@@ -67,9 +67,9 @@ void reproduzir(const opcoes& op)
         // one starts at once: one read under way at all times, never a queue.
         while (true) {
             if (!em_curso) {
-                const auto q = r.a_ler(relogio::now(), pronto);
-                if (!q) break;
-                em_curso = ler(*q, r.lote_a_ler(*q, pronto, por_leitura));
+                const auto proxima = r.proxima_leitura(relogio::now(), pronto, por_leitura);
+                if (!proxima) break;
+                em_curso = ler(proxima->primeiro, proxima->quantos);
             }
             if (em_curso->resultado.wait_until(proximo_tique) != std::future_status::ready) break;
             std::uint32_t q = em_curso->primeiro;

@@ -108,7 +108,7 @@ mirevo::mirevo(const std::string& leitor)
     ligar_atalhos(*this, {[this](int passo) { zoom_por_passo(passo); },
                           // Like the image handlers, and unlike the button, it waits for an exam.
                           [this] {
-                              if (pixel_original) resetar_vista();
+                              if (exibido_) resetar_vista();
                           },
                           [navegacao](int passo) { navegacao->avancar(passo); }});
     aceitar_arquivos_soltos(*this, {[this](const std::string& arquivo) { carregar_exame_direto(arquivo); },

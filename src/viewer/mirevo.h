@@ -7,6 +7,7 @@
 #include "caixa_ferramentas.h"
 #include "cliente_leitor.h"
 #include "exame.h"
+#include "exame_em_exibicao.h"
 #include "geometria.h"
 #include "janela.h"
 #include "normalizacao.h"
@@ -121,7 +122,10 @@ public:
 
     // The exam on show, none before the first load.
     const std::optional<::mirevo::conjunto_exame>& dados_exame() const { return ds; }
-    const std::shared_ptr<const ::mirevo::pixels_normalizados>& pixels_exibidos() const { return pixel_original; }
+    const std::shared_ptr<const ::mirevo::pixels_normalizados>& pixel_original() const
+    {
+        return exibido_.pixel_original();
+    }
     // The image item on the canvas; a new one at each render.
     std::optional<tela::id_item> item_imagem_exibido() const { return imagem_tk; }
     // The file on show, as its bytes.
@@ -140,7 +144,8 @@ signals:
 
 private:
     std::optional<::mirevo::conjunto_exame> ds;
-    std::shared_ptr<const ::mirevo::pixels_normalizados> pixel_original;
+    // The frame on show, its pixels and its renderer.
+    ::mirevo::exame_em_exibicao exibido_;
     std::optional<tela::id_item> imagem_tk;
     std::string caminho_exame_;
 
@@ -199,14 +204,13 @@ private:
     void iniciar_quadros();
     // Frames `quadro` to `quadro + quantos - 1`, with one reader.
     void ler_quadro(std::uint32_t quadro, std::uint32_t quantos = 1);
+    // The frame's own renderer: its caches hold its pixels, so a frame
+    // change starts them afresh while the adjustments stay.
     void exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> pixels);
     void atualizar_controle_quadros();
     void tique_reproducao();
     void parar_reproducao();
 
-    // Built at load from pixel_original and kept, so that its cached stages
-    // serve every later render of the same exam.
-    std::shared_ptr<const ::mirevo::renderizador> renderizador_exame;
     ::mirevo::vista vista_;
     ::mirevo::caixa_ferramentas ferramentas_;
     std::vector<tela::id_item> itens_ferramentas_;

@@ -122,8 +122,7 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
 {
     ds = std::move(exame.ds);
     vista_.definir_calibracao(exame.calibracao);
-    pixel_original = std::move(exame.pixels);
-    renderizador_exame = std::move(exame.renderizador);
+    exibido_ = {std::move(exame.pixels), std::move(exame.renderizador)};
     caminho_exame_ = std::move(exame.caminho);
     iniciar_quadros();
     preencher_exibicao();

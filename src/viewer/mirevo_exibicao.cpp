@@ -137,9 +137,9 @@ void mirevo::arrastar_janela(QMouseEvent* evento)
 void mirevo::mostrar_valor_sob_cursor(QMouseEvent* evento)
 {
     const auto& janela = vista_.janela();
-    if (!janela || !pixel_original) return;
+    if (!janela || !exibido_) return;
     const auto p = vista_.para_imagem({evento->position().x(), evento->position().y()});
-    const auto& brutos = pixel_original->brutos();
+    const auto& brutos = exibido_.pixel_original()->brutos();
     const double x = p ? std::floor(p->x) : -1, y = p ? std::floor(p->y) : -1;
     if (x < 0 || y < 0 || x >= brutos.colunas || y >= brutos.linhas) {
         label_valor->clear();

@@ -45,17 +45,17 @@ void mirevo::atualizar_zoom_label()
 
 void mirevo::atualizar_imagem()
 {
-    if (!pixel_original)
+    if (!exibido_)
         return;
     // A render that fails keeps the picture that is on show, without a word.
     try {
         const QSize tamanho = tamanho_canvas();
         const auto g = vista_.enquadrar(tamanho.width(), tamanho.height(),
-                                        renderizador_exame->largura_fonte(),
-                                        renderizador_exame->altura_fonte());
+                                        exibido_.renderizador_exame()->largura_fonte(),
+                                        exibido_.renderizador_exame()->altura_fonte());
         // The pixels are computed when the item is painted, tile by tile, so
         // a burst of changes before the next paint costs one picture.
-        auto item = std::make_unique<item_imagem>(renderizador_exame, vista_.pedido(g), &canvas->renders());
+        auto item = std::make_unique<item_imagem>(exibido_.renderizador_exame(), vista_.pedido(g), &canvas->renders());
         item->setPos(g.esquerda(), g.topo());
         // The picture on show stays where it is on the screen until the new
         // one's heavy tiles arrive.

@@ -34,7 +34,7 @@ void mirevo::zoom_pelo_slider(double valor)
 
 void mirevo::zoom_pelo_mouse(QWheelEvent* evento)
 {
-    if (!pixel_original)
+    if (!exibido_)
         return;
     // Touchpads open and close a gesture with empty events that are no motion.
     const auto fase = evento->phase();
@@ -45,7 +45,7 @@ void mirevo::zoom_pelo_mouse(QWheelEvent* evento)
 
 void mirevo::zoom_por_passo(int delta)
 {
-    if (!pixel_original)
+    if (!exibido_)
         return;
     vista_.passo_roda(delta);
     slider_zoom->definir_valor(vista_.zoom());
@@ -64,9 +64,9 @@ void mirevo::executar_pan(QMouseEvent* evento)
 
 void mirevo::iniciar_regua(QMouseEvent* evento)
 {
-    if (!pixel_original)
+    if (!exibido_)
         return;
-    ferramentas_.ativa().iniciar(na_tela(vista_, evento), {vista_, *pixel_original});
+    ferramentas_.ativa().iniciar(na_tela(vista_, evento), {vista_, *exibido_.pixel_original()});
     mostrar_ferramentas();
 }
 
@@ -74,7 +74,7 @@ void mirevo::atualizar_regua(QMouseEvent* evento)
 {
     if (!ferramentas_.ativa().em_andamento())
         return;
-    ferramentas_.ativa().mover(na_tela(vista_, evento), {vista_, *pixel_original});
+    ferramentas_.ativa().mover(na_tela(vista_, evento), {vista_, *exibido_.pixel_original()});
     mostrar_ferramentas();
 }
 
@@ -82,7 +82,7 @@ void mirevo::finalizar_regua(QMouseEvent* evento)
 {
     if (!ferramentas_.ativa().em_andamento())
         return;
-    ferramentas_.ativa().finalizar(na_tela(vista_, evento), {vista_, *pixel_original});
+    ferramentas_.ativa().finalizar(na_tela(vista_, evento), {vista_, *exibido_.pixel_original()});
     mostrar_ferramentas();
 }
 

@@ -50,7 +50,7 @@ std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
 
 retrato retrato::de(visualizador::mirevo& j)
 {
-    return {apoio::achar<QPlainTextEdit>(j, "txt_metadados")->toPlainText(), j.vista().espacamento(), j.pixels_exibidos().get(),
+    return {apoio::achar<QPlainTextEdit>(j, "txt_metadados")->toPlainText(), j.vista().espacamento(), j.pixel_original().get(),
             j.vista().zoom(), apoio::achar<QLabel>(j, "label_zoom_pct")->text(),
             {apoio::achar<slider_continuo>(j, "slider_brilho")->valor(), apoio::achar<slider_continuo>(j, "slider_contraste")->valor(), apoio::achar<slider_continuo>(j, "slider_nitidez")->valor(),
              apoio::achar<slider_continuo>(j, "slider_zoom")->valor()},
@@ -79,7 +79,7 @@ QString escrever(const QTemporaryDir& pasta, const QString& nome,
 
 bool janela_de_teste::carregar(const mirevo::testes::opcoes_fixture& opcoes, const QString& nome)
 {
-    return janela && apoio::carregar(*janela, escrever(pasta, nome, opcoes)) && janela->pixels_exibidos()
+    return janela && apoio::carregar(*janela, escrever(pasta, nome, opcoes)) && janela->pixel_original()
         && dialogos.erros.isEmpty();
 }
 
@@ -136,7 +136,7 @@ bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
         diferenca = "sem imagem";
         return false;
     }
-    mirevo::renderizador referencia(janela.pixels_exibidos());
+    mirevo::renderizador referencia(janela.pixel_original());
     const auto& vista = janela.vista();
     const QRectF limites = item->boundingRect();
     const mirevo::imagem8 cheia =

@@ -90,7 +90,7 @@ private slots:
         QVERIFY(!apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->isReadOnly());
         QCOMPARE(apoio::achar<QFrame>(*j, "painel_lateral")->width(), 320);
         QVERIFY(!j->dados_exame());
-        QVERIFY(!j->pixels_exibidos());
+        QVERIFY(!j->pixel_original());
         QCOMPARE(j->vista().zoom(), 1.0);
         QCOMPARE(j->vista().espacamento(), std::make_pair(1.0, 1.0));
         QVERIFY(!j->vista().escala_atual());
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "exame.dcm", opcoes)));
 
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
-        QVERIFY(j->dados_exame() && j->pixels_exibidos());
+        QVERIFY(j->dados_exame() && j->pixel_original());
         QCOMPARE(j->vista().espacamento(), std::make_pair(linha_mm, coluna_mm));
         QCOMPARE(*j->vista().escala_atual(), escala);
         const item_imagem* item = apoio::imagem(*j);

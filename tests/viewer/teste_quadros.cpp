@@ -38,7 +38,7 @@ opcoes_fixture varios_quadros(int quadros = total_quadros, const char* ts = sint
     return o;
 }
 
-std::uint32_t quadro_exibido(const visualizador::mirevo& j) { return j.pixels_exibidos()->brutos().quadro; }
+std::uint32_t quadro_exibido(const visualizador::mirevo& j) { return j.pixel_original()->brutos().quadro; }
 
 // The frame asked for is on show once its read (if any) is over.
 bool esperar_quadro(visualizador::mirevo& j, std::uint32_t quadro)
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(apoio::achar<QWidget>(*j, "painel_quadros")->isVisible(), visivel);
         QCOMPARE(j->vista().quadros(), std::uint32_t(quadros));
         QCOMPARE(quadro_exibido(*j), 0u);
-        QCOMPARE(j->pixels_exibidos()->quadros(), std::uint32_t(quadros));
+        QCOMPARE(j->pixel_original()->quadros(), std::uint32_t(quadros));
         if (visivel) {
             QCOMPARE(apoio::achar<QLabel>(*j, "label_quadro")->text(), rotulo);
             QCOMPARE(apoio::achar<QSlider>(*j, "slider_quadro")->minimum(), 1);
@@ -170,7 +170,7 @@ private slots:
         }
         // The frame on show holds exactly its samples, normalised over it alone.
         const std::uint32_t k = quadro_exibido(*j);
-        const auto& brutos = j->pixels_exibidos()->brutos();
+        const auto& brutos = j->pixel_original()->brutos();
         const std::size_t por_quadro = std::size_t(lado) * lado;
         double minimo = 1e9, maximo = -1e9;
         for (std::size_t i = 0; i < por_quadro; ++i) {
@@ -179,8 +179,8 @@ private slots:
             minimo = std::min(minimo, esperado);
             maximo = std::max(maximo, esperado);
         }
-        QCOMPARE(j->pixels_exibidos()->minimo(), minimo);
-        QCOMPARE(j->pixels_exibidos()->maximo(), maximo);
+        QCOMPARE(j->pixel_original()->minimo(), minimo);
+        QCOMPARE(j->pixel_original()->maximo(), maximo);
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join("\n")));
     }
 
