@@ -1,7 +1,7 @@
 #pragma once
-// The program's main window: the exam on show, its pixels and the ruler in
-// progress. What is shown and how (zoom, pan, scale, adjustments) is its
-// view model's; the window wires its widgets to it.
+// The program's main window. What is shown and how (the frame on show, zoom,
+// pan, adjustments, the display entry, playback, the measuring tools) is the
+// core's; the window wires its widgets to it and paints what it says.
 
 #include "cache_quadros.h"
 #include "caixa_ferramentas.h"
@@ -12,6 +12,7 @@
 #include "janela.h"
 #include "normalizacao.h"
 #include "reproducao.h"
+#include "selecao_exibicao.h"
 #include "tarefa_recente.h"
 #include "tela.h"
 #include "vista.h"
@@ -217,10 +218,7 @@ private:
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
 
-    std::vector<::mirevo::opcao_exibicao> opcoes_exibicao_;
-    // The window of the last middle-button drag, under the selector's entry
-    // after the options' own; none before one, after a reset or a load.
-    std::optional<::mirevo::janela_exibicao> janela_personalizada_;
+    ::mirevo::selecao_exibicao selecao_exibicao_;
     double quadros_por_segundo_exame = 15;
     ::mirevo::cache_quadros cache_quadros_exame;
     std::optional<::mirevo::reproducao> reproducao_;
