@@ -4,7 +4,7 @@
 // is asked for. Anything but an exam or erro_leitura (a crash, a sanitizer
 // report, an exception of another kind) is a finding.
 #include "decodificador.h"
-#include "protocolo_leitor.h"
+#include "erro_leitura.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

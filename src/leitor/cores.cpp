@@ -1,6 +1,6 @@
 #include "cores.h"
 
-#include "protocolo_leitor.h"
+#include "erro_leitura.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>

@@ -1,6 +1,6 @@
 #include "dados_pixel.h"
 
-#include "protocolo_leitor.h"
+#include "erro_leitura.h"
 
 #include <algorithm>
 #include <cstring>
@@ -130,7 +130,7 @@ elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe
 }
 
 std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& sintaxe, const elemento_pixel& e,
-                                         const geometria& g, std::uint32_t quadro, bool tamanho_conhecido)
+                                         const atributos_pixels& g, std::uint32_t quadro, bool tamanho_conhecido)
 {
     const std::uint64_t bits = g.bits_quadro_gravado();
     const std::uint64_t bits_total = bits * g.quadros;
@@ -182,7 +182,7 @@ std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& s
     return bruto;
 }
 
-quadro_encapsulado ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro)
+quadro_encapsulado ler_quadro_encapsulado(DcmInputStream& fluxo, const atributos_pixels& g, std::uint32_t quadro)
 {
     const item tabela = ler_item(fluxo);
     if (tabela.elemento != 0xe000) danificado("falta a tabela de deslocamentos");

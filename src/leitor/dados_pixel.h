@@ -2,7 +2,7 @@
 // The bytes of one frame, read from the pixel element that follows the
 // parsed data set, without loading the other frames.
 
-#include "geometria.h"
+#include "atributos_pixels.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcistrma.h>
@@ -35,7 +35,7 @@ elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe
 // byte order; 1-bit data unpacked to one byte per sample). Throws
 // erro_leitura: "incompleto" when the file ends before the frame does.
 std::vector<std::byte> ler_quadro_nativo(DcmInputStream& fluxo, const DcmXfer& sintaxe, const elemento_pixel& e,
-                                         const geometria& g, std::uint32_t quadro, bool tamanho_conhecido);
+                                         const atributos_pixels& g, std::uint32_t quadro, bool tamanho_conhecido);
 
 struct quadro_encapsulado {
     std::vector<std::uint8_t> fluxo;
@@ -47,6 +47,6 @@ struct quadro_encapsulado {
 // The compressed bytes of frame `quadro`: its fragments joined. The frame's
 // fragments are found from the offset table, or one fragment per frame, or
 // the code stream's start markers.
-quadro_encapsulado ler_quadro_encapsulado(DcmInputStream& fluxo, const geometria& g, std::uint32_t quadro);
+quadro_encapsulado ler_quadro_encapsulado(DcmInputStream& fluxo, const atributos_pixels& g, std::uint32_t quadro);
 
 } // namespace mirevo

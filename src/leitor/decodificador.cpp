@@ -2,9 +2,10 @@
 
 #include "charset.h"
 #include "elementos.h"
+#include "erro_leitura.h"
+#include "fluxo_arquivo.h"
 #include "forma_conjunto.h"
 #include "pixels.h"
-#include "protocolo_leitor.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

@@ -3,8 +3,8 @@
 // frame. This is what mirevo_leitor runs in its own process, with DCMTK
 // and OpenJPEG.
 
+#include "arquivo_dicom.h"
 #include "exame.h"
-#include "fluxo_arquivo.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "dicomdir.h"
 
-#include "protocolo_leitor.h"
+#include "erro_leitura.h"
+#include "fluxo_arquivo.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

@@ -3,7 +3,7 @@
 // reader, like any other file; the viewer gets the names back as text and
 // decides itself which of them it may open.
 
-#include "fluxo_arquivo.h"
+#include "arquivo_dicom.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // declares: some writers put an implicit VR data set behind a meta group
 // that names an explicit VR (even an encapsulated) transfer syntax.
 
-#include "fluxo_arquivo.h"
+#include "arquivo_dicom.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcxfer.h>

@@ -1,6 +1,6 @@
 #include "j2k.h"
 
-#include "protocolo_leitor.h"
+#include "erro_leitura.h"
 
 #include <openjpeg.h>
 
@@ -93,7 +93,7 @@ bool j2k_com_ladrilhos_abusivos(std::string_view f)
     return ladrilhos > 65535 || (ladrilhos > 1 && largura_ladrilho * altura_ladrilho < 32 * 32);
 }
 
-quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const geometria& g)
+quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const atributos_pixels& g)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(fluxo.data()), fluxo.size());
     if (j2k_com_ladrilhos_abusivos(bytes)) danificado("a imagem JPEG 2000 declara ladrilhos demais");

@@ -1,7 +1,7 @@
 #pragma once
 // JPEG 2000 and High-Throughput JPEG 2000 frames, decoded with OpenJPEG.
 
-#include "geometria.h"
+#include "atributos_pixels.h"
 
 #include <cstdint>
 #include <string_view>
@@ -22,6 +22,6 @@ struct quadro_j2k {
 
 // Decodes one frame's code stream (or JP2 file) to the geometry the data
 // set declares. Throws erro_leitura.
-quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const geometria& g);
+quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const atributos_pixels& g);
 
 } // namespace mirevo

@@ -1,11 +1,11 @@
 #include "pixels.h"
 
+#include "atributos_pixels.h"
 #include "cores.h"
 #include "dados_pixel.h"
-#include "geometria.h"
+#include "erro_leitura.h"
 #include "j2k.h"
 #include "jpeg.h"
-#include "protocolo_leitor.h"
 #include "rle.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -39,7 +39,7 @@ void ajustar_bits_tipado(bytes_pixels& dados, unsigned armazenados, unsigned bit
     }
 }
 
-void ajustar_bits(matriz_pixels& m, const geometria& g)
+void ajustar_bits(matriz_pixels& m, const atributos_pixels& g)
 {
     if (g.armazenados >= g.alocados || g.alocados == 1) return;
     switch (m.tipo) {
@@ -93,7 +93,7 @@ std::string nome_da_codificacao(const std::string& uid)
 // DCMTK's codecs decode the frame as the only fragment of a pixel element
 // built for it, so that the file's other frames are never loaded.
 std::vector<std::byte> decodificar_com_dcmtk(DcmDataset& ds, const std::string& uid, std::vector<std::uint8_t> fluxo,
-                                             const geometria& g)
+                                             const atributos_pixels& g)
 {
     if (fluxo.size() % 2 != 0) fluxo.push_back(0);
     auto* sequencia = new DcmPixelSequence(DCM_PixelSequenceTag);
@@ -124,7 +124,7 @@ enum class cores { como_declarado, rgb, ybr };
 
 // The colour space of three-channel data as decoded: what the stream says
 // for lossy JPEG and transformed JPEG 2000, the declaration otherwise.
-cores espaco_de_cor(const geometria& g, familia f, const std::vector<std::uint8_t>& fluxo, bool j2k_rgb)
+cores espaco_de_cor(const atributos_pixels& g, familia f, const std::vector<std::uint8_t>& fluxo, bool j2k_rgb)
 {
     if (g.canais != 3) return cores::como_declarado;
     if (f == familia::j2k && (j2k_rgb || g.fotometrica == "YBR_ICT" || g.fotometrica == "YBR_RCT")) return cores::rgb;
@@ -143,7 +143,7 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
     const familia f = familia_de(uid);
     const elemento_pixel e = ler_cabecalho_pixel(fluxo, sintaxe);
     if (e.encapsulado && f == familia::nativa) throw erro_leitura("o arquivo está danificado: dados de pixel sem comprimento");
-    const geometria g = ler_geometria(ds, e.elemento);
+    const atributos_pixels g = ler_atributos_pixels(ds, e.elemento);
     if (quadro >= g.quadros) throw erro_leitura("o quadro pedido não existe");
 
     matriz_pixels m;

@@ -1,6 +1,6 @@
 #include "rle.h"
 
-#include "protocolo_leitor.h"
+#include "erro_leitura.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,7 +36,7 @@ std::uint64_t bytes_decodificados(const std::uint8_t* p, const std::uint8_t* fim
 
 } // namespace
 
-void verificar_rle(const std::vector<std::uint8_t>& f, const geometria& g)
+void verificar_rle(const std::vector<std::uint8_t>& f, const atributos_pixels& g)
 {
     const auto danificado = [] { throw erro_leitura("o arquivo está danificado: cabeçalho RLE inválido"); };
     if (f.size() < 64 || g.alocados < 8) danificado();

@@ -3,7 +3,7 @@
 // follows the header's offsets unchecked and fills whatever the segments
 // do not cover with zeros, so a few hundred bytes could claim gigabytes.
 
-#include "geometria.h"
+#include "atributos_pixels.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,6 +13,6 @@ namespace mirevo {
 // Throws erro_leitura: damaged for a header that does not fit the image
 // (segment count, offsets), incomplete when a segment decodes to fewer
 // bytes than one byte plane of the frame needs.
-void verificar_rle(const std::vector<std::uint8_t>& fragmento, const geometria& g);
+void verificar_rle(const std::vector<std::uint8_t>& fragmento, const atributos_pixels& g);
 
 } // namespace mirevo

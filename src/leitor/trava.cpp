@@ -1,6 +1,6 @@
 #include "trava.h"
 
-#include "protocolo_leitor.h"
+#include "limites_protocolo.h"
 
 #include <seccomp.h>
 

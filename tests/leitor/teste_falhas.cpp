@@ -2,8 +2,8 @@
 // a picture, and never with made-up samples.
 #include "arquivo_temporario.h"
 #include "decodificador.h"
+#include "erro_leitura.h"
 #include "fixtures_dicom.h"
-#include "protocolo_leitor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // interpretation, decoded and compared with the samples that were written.
 #include "arquivo_temporario.h"
 #include "decodificador.h"
+#include "erro_leitura.h"
 #include "fixtures_dicom.h"
-#include "protocolo_leitor.h"
 
 #include <gtest/gtest.h>
 

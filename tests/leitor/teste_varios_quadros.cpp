@@ -7,8 +7,8 @@
 
 #include "arquivo_temporario.h"
 #include "decodificador.h"
+#include "erro_leitura.h"
 #include "fixtures_dicom.h"
-#include "protocolo_leitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "geometria.h"
+#include "atributos_pixels.h"
 
-#include "protocolo_leitor.h"
+#include "erro_leitura.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -59,21 +59,21 @@ tipo_amostra tipo_de(unsigned alocados, bool sinal, std::uint16_t elemento)
 
 } // namespace
 
-std::uint64_t geometria::bits_quadro_gravado() const
+std::uint64_t atributos_pixels::bits_quadro_gravado() const
 {
     const std::uint64_t pixels = std::uint64_t(linhas) * colunas;
     const std::uint64_t amostras = fotometrica == "YBR_FULL_422" && canais == 3 ? pixels * 2 : pixels * canais;
     return amostras * alocados;
 }
 
-std::uint64_t geometria::bytes_quadro() const
+std::uint64_t atributos_pixels::bytes_quadro() const
 {
     return std::uint64_t(linhas) * colunas * canais * bytes_por_amostra(tipo);
 }
 
-geometria ler_geometria(DcmDataset& ds, std::uint16_t elemento)
+atributos_pixels ler_atributos_pixels(DcmDataset& ds, std::uint16_t elemento)
 {
-    geometria g;
+    atributos_pixels g;
     g.linhas = obrigatorio(ds, DCM_Rows, "Rows");
     g.colunas = obrigatorio(ds, DCM_Columns, "Columns");
     g.canais = opcional(ds, DCM_SamplesPerPixel, 1);

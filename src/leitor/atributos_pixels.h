@@ -15,7 +15,7 @@ namespace mirevo {
 // decoded sample) the reader accepts.
 inline constexpr std::uint64_t maximo_bytes_quadro = 512ull << 20;
 
-struct geometria {
+struct atributos_pixels {
     std::uint32_t linhas = 0;
     std::uint32_t colunas = 0;
     std::uint32_t canais = 1;
@@ -38,6 +38,6 @@ struct geometria {
 // (0x0008 float, 0x0009 double, 0x0010 integer Pixel Data). Throws
 // erro_leitura: damaged for missing or impossible values, too large for a
 // frame above maximo_bytes_quadro.
-geometria ler_geometria(DcmDataset& ds, std::uint16_t elemento);
+atributos_pixels ler_atributos_pixels(DcmDataset& ds, std::uint16_t elemento);
 
 } // namespace mirevo

@@ -3,8 +3,9 @@
 //
 // The request the viewer writes on the reader's standard input:
 //
-//   "MIRVPED1"                      8 bytes, magic
-//   u32 quadro                      frame to decode, 0-based
+//   "MIRVPED2"                      8 bytes, magic
+//   u32 quadro                      first frame to decode, 0-based
+//   u32 quantos                     frames to decode from there on
 //   u32 n, n bytes                  path of the file (raw bytes, no NUL)
 //
 // The answer the reader writes on its standard output. Its parser runs in
@@ -34,36 +35,17 @@
 //
 // Integers are little endian. Nothing may follow the last field of any.
 
+#include "erro_leitura.h"
 #include "exame.h"
+#include "limites_protocolo.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mirevo {
-
-// A failure to obtain an exam; what() is the Brazilian Portuguese text shown
-// after "Erro: ".
-struct erro_leitura : std::runtime_error {
-    using std::runtime_error::runtime_error;
-    erro_leitura(const std::string& mensagem, const std::string& detalhe)
-        : std::runtime_error(mensagem), detalhe_(std::make_shared<const std::string>(detalhe)) {}
-
-    // The technical reason behind the message (a reader's signal, a malformed
-    // field), for logs and mirevo_render's stderr only; empty when none.
-    const std::string& detalhe() const noexcept
-    {
-        static const std::string nenhum;
-        return detalhe_ ? *detalhe_ : nenhum;
-    }
-
-private:
-    std::shared_ptr<const std::string> detalhe_;  // copying an exception must not throw
-};
 
 // The answer itself is malformed or incomplete (as opposed to an error the
 // reader reported): the caller may have a better explanation, such as the
@@ -91,22 +73,10 @@ struct pedido_leitura {
 // longest keywords run past 64 characters.
 bool palavra_chave_valida(std::string_view chave);
 
-// Longer paths cannot be opened anyway (PATH_MAX).
-inline constexpr std::size_t max_caminho_pedido = 4096;
-// Frames one request may ask for: a film's next second or so.
-inline constexpr std::uint32_t max_quadros_pedido = 64;
-
 // Where the samples of an exam answer travel.
 enum class via_pixels : std::uint8_t {
     resposta = 0,   // inline, after the header
     memoria = 1,    // written by the reader into the memfd the viewer gave it
-};
-
-struct limites_protocolo {
-    std::uint32_t max_elementos = 20000;
-    std::uint32_t max_valor = 16u << 20;            // bytes per element value
-    std::uint64_t max_texto_total = 64u << 20;      // bytes of all values together
-    std::uint64_t max_pixels_bytes = 2ull << 30;    // the reader cannot hold more
 };
 
 // The request in one buffer, so that a single write() puts it in the pipe

@@ -1,0 +1,22 @@
+#pragma once
+// Sizes both ends of the wire format hold each other to: the reader stays
+// below them, the viewer refuses anything above them.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mirevo {
+
+// Longer paths cannot be opened anyway (PATH_MAX).
+inline constexpr std::size_t max_caminho_pedido = 4096;
+// Frames one request may ask for: a film's next second or so.
+inline constexpr std::uint32_t max_quadros_pedido = 64;
+
+struct limites_protocolo {
+    std::uint32_t max_elementos = 20000;
+    std::uint32_t max_valor = 16u << 20;            // bytes per element value
+    std::uint64_t max_texto_total = 64u << 20;      // bytes of all values together
+    std::uint64_t max_pixels_bytes = 2ull << 30;    // the reader cannot hold more
+};
+
+} // namespace mirevo
