@@ -60,11 +60,11 @@ void mirevo::atualizar_imagem()
         // The picture on show stays where it is on the screen until the new
         // one's heavy tiles arrive.
         std::unique_ptr<item_imagem> anterior;
-        QPointF na_janela;
+        QPointF no_visor;
         if (imagem_tk) {
             auto retirado = canvas->retirar(*imagem_tk);
             if (retirado && retirado->type() == item_imagem::Type) {
-                na_janela = retirado->pos() - canvas->deslocamento();
+                no_visor = retirado->pos() - canvas->deslocamento();
                 anterior.reset(static_cast<item_imagem*>(retirado.release()));
             }
         }
@@ -73,7 +73,7 @@ void mirevo::atualizar_imagem()
         itens_ferramentas_.clear();
         vista_.aplicar(g, tamanho.width(), tamanho.height());
         mostrar_origem();
-        item->substituir(std::move(anterior), na_janela - (item->pos() - canvas->deslocamento()));
+        item->substituir(std::move(anterior), no_visor - (item->pos() - canvas->deslocamento()));
         imagem_tk = canvas->adicionar(item.release());
     } catch (const std::exception&) {
     }
