@@ -61,15 +61,15 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--tela")) std::sscanf(argv[i + 1], "%dx%d", &largura, &altura);
     }
 
-    visualizador::mirevo janela;
-    janela.findChild<tela*>(QStringLiteral("canvas"))->setFixedSize(largura, altura);
+    mirevo::visualizador::mirevo janela;
+    janela.findChild<mirevo::visualizador::tela*>(QStringLiteral("canvas"))->setFixedSize(largura, altura);
     janela.show();
     girar(500);
 
     std::vector<long> atrasos;
     for (int i = 0; i < cargas; ++i) {
         bool terminou = false;
-        const auto ligacao = QObject::connect(&janela, &visualizador::mirevo::carga_terminada, [&] { terminou = true; });
+        const auto ligacao = QObject::connect(&janela, &mirevo::visualizador::mirevo::carga_terminada, [&] { terminou = true; });
         apoio_leitura::sonda_latencia sonda;
         janela.carregar_exame_direto(arquivo);
         const bool ok = esperar([&] { return terminou; }, 60000)

@@ -35,14 +35,14 @@
 
 namespace {
 
-using namespace mirevo_render;
+using namespace mirevo::render;
 
 struct carga {
     mirevo::conjunto_exame ds;
     std::shared_ptr<const mirevo::pixels_normalizados> pixels;
 };
 
-carga carregar(const mirevo::cliente_leitor& cliente, const mirevo_render::opcoes& op)
+carga carregar(const mirevo::cliente_leitor& cliente, const mirevo::render::opcoes& op)
 {
     // --quadro counts from 1; without it the first frame, as the viewer
     // opens a file.
@@ -51,7 +51,7 @@ carga carregar(const mirevo::cliente_leitor& cliente, const mirevo_render::opcoe
     return {std::move(lido.ds), std::move(pixels)};
 }
 
-int gerar_preview(const mirevo_render::opcoes& op)
+int gerar_preview(const mirevo::render::opcoes& op)
 {
     try {
         const mirevo::cliente_leitor cliente(mirevo::limites_preview);
@@ -65,7 +65,7 @@ int gerar_preview(const mirevo_render::opcoes& op)
             miniatura = mirevo::miniatura(*c->pixels, 250);
             tempos.push_back(ms_desde(t0));
         }
-        mirevo_render::salvar_png(std::move(miniatura), op.preview);
+        mirevo::render::salvar_png(std::move(miniatura), op.preview);
         std::cout << mirevo::texto_info_preview(c->ds);
         if (op.repetir > 1) std::fprintf(stderr, "{\"ms_preview\":%.3f}\n", mediana(tempos));
         return 0;
@@ -75,7 +75,7 @@ int gerar_preview(const mirevo_render::opcoes& op)
     }
 }
 
-int renderizar(const mirevo_render::opcoes& op)
+int renderizar(const mirevo::render::opcoes& op)
 {
     std::vector<double> tempos_leitura, tempos_render, tempos_quadro;
     std::optional<carga> c;
@@ -115,7 +115,7 @@ int renderizar(const mirevo_render::opcoes& op)
                             : r.completa(pedido);
         tempos_render.push_back(ms_desde(t1));
     }
-    if (!op.saida.empty()) mirevo_render::salvar_png(std::move(imagem), op.saida);
+    if (!op.saida.empty()) mirevo::render::salvar_png(std::move(imagem), op.saida);
     std::printf("{\"largura\":%d,\"altura\":%d,\"escala\":%.17g,\"ms_leitura\":%.3f,\"ms_render\":%.3f",
                 g.largura, g.altura, g.escala_atual, mediana(tempos_leitura), mediana(tempos_render));
     if (!tempos_quadro.empty()) std::printf(",\"ms_quadro\":%.3f", mediana(tempos_quadro));
@@ -127,15 +127,15 @@ int renderizar(const mirevo_render::opcoes& op)
 
 int main(int argc, char** argv)
 {
-    mirevo_render::opcoes op;
+    mirevo::render::opcoes op;
     try {
-        op = mirevo_render::interpretar_opcoes(argc, argv);
+        op = mirevo::render::interpretar_opcoes(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "Erro: " << e.what() << '\n';
         return 1;
     }
     if (op.ajuda) {
-        std::cout << mirevo_render::texto_uso() << '\n';
+        std::cout << mirevo::render::texto_uso() << '\n';
         return 0;
     }
     if (!op.preview.empty()) return gerar_preview(op);

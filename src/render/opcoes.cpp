@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 namespace {
 
@@ -132,4 +132,4 @@ opcoes interpretar_opcoes(int argc, char** argv)
     return op;
 }
 
-} // namespace mirevo_render
+} // namespace mirevo::render

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 struct retangulo {
     int x = 0, y = 0, largura = 0, altura = 0;
@@ -41,4 +41,4 @@ const char* texto_uso();
 // Throws std::invalid_argument with a Portuguese message on a bad command line.
 opcoes interpretar_opcoes(int argc, char** argv);
 
-} // namespace mirevo_render
+} // namespace mirevo::render

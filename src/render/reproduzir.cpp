@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 namespace {
 
@@ -89,4 +89,4 @@ void reproduzir(const opcoes& op)
                 mediana(tempos_leitura));
 }
 
-} // namespace mirevo_render
+} // namespace mirevo::render

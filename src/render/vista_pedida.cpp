@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 namespace {
 
@@ -37,4 +37,4 @@ mirevo::pedido_render pedido_de(const mirevo::vista& v, const opcoes& op, int lw
     return v.pedido(v.enquadrar(op.tela_largura, op.tela_altura, lw, lh));
 }
 
-} // namespace mirevo_render
+} // namespace mirevo::render

@@ -8,7 +8,7 @@
 #include "exame.h"
 #include "vista.h"
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 // Zoom, adjustments and display window of `op` on the exam `ds`. Throws
 // std::invalid_argument for a --janela entry the exam does not offer.
@@ -17,4 +17,4 @@ mirevo::vista vista_pedida(const opcoes& op, const mirevo::conjunto_exame& ds);
 // The request of the picture of an lw x lh source on the --tela canvas.
 mirevo::pedido_render pedido_de(const mirevo::vista& v, const opcoes& op, int lw, int lh);
 
-} // namespace mirevo_render
+} // namespace mirevo::render

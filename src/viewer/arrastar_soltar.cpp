@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -95,4 +95,4 @@ pedido_soltura interpretar_soltura(const QList<QUrl>& urls)
 
 void aceitar_arquivos_soltos(QWidget& janela, acoes_soltura acoes) { new receptor_soltura(janela, std::move(acoes)); }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

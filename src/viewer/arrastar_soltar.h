@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 struct pedido_soltura {
     enum class acao { recusar, carregar, abrir_pasta };
@@ -33,4 +33,4 @@ struct acoes_soltura {
 // the summary box.
 void aceitar_arquivos_soltos(QWidget& janela, acoes_soltura acoes);
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -3,7 +3,7 @@
 #include <QShortcut>
 #include <QWidget>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 void ligar_atalhos(QWidget& janela, const acoes_atalhos& acoes)
 {
@@ -22,4 +22,4 @@ void ligar_atalhos(QWidget& janela, const acoes_atalhos& acoes)
     ligar(Qt::CTRL | Qt::Key_PageUp, [avancar = acoes.avancar_na_pasta] { avancar(-1); });
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 // What the chords ask of the window.
 struct acoes_atalhos {
@@ -18,4 +18,4 @@ struct acoes_atalhos {
 // Binds the chords on `janela`, which Ctrl+Q closes.
 void ligar_atalhos(QWidget& janela, const acoes_atalhos& acoes);
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QPen>
 
-std::vector<tela::id_item> desenhar_ferramentas(tela& canvas, const std::vector<mirevo::desenho>& desenhos)
+namespace mirevo::visualizador {
+
+std::vector<tela::id_item> desenhar_ferramentas(tela& canvas, const std::vector<::mirevo::desenho>& desenhos)
 {
     const QColor amarelo(QStringLiteral("yellow"));
     // Qt measures dashes in pen widths: 2 x 2 px drawn, 2 x 2 px skipped. Flat
@@ -23,3 +25,5 @@ std::vector<tela::id_item> desenhar_ferramentas(tela& canvas, const std::vector<
     }
     return itens;
 }
+
+} // namespace mirevo::visualizador

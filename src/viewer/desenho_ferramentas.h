@@ -8,4 +8,8 @@
 #include <vector>
 
 // Adds the drawings to the canvas and returns their items.
-std::vector<tela::id_item> desenhar_ferramentas(tela& canvas, const std::vector<mirevo::desenho>& desenhos);
+namespace mirevo::visualizador {
+
+std::vector<tela::id_item> desenhar_ferramentas(tela& canvas, const std::vector<::mirevo::desenho>& desenhos);
+
+} // namespace mirevo::visualizador

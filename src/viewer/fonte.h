@@ -4,4 +4,8 @@
 
 #include <QFont>
 
+namespace mirevo::visualizador {
+
 QFont fonte_arial_negrito(int pontos);
+
+} // namespace mirevo::visualizador

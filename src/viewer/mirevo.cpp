@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -332,4 +332,4 @@ void mirevo::mostrar_doacao()
                                          MIREVO_DOACAO_CHAVE "\n\n" MIREVO_DOACAO_NOME));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -38,16 +38,13 @@ class QTimer;
 class QVBoxLayout;
 class QWheelEvent;
 class QWidget;
+
+// All of src/viewer lives in mirevo::visualizador, as src/render lives in
+// mirevo::render. The window class carries the program's name, so inside it
+// the core is named unqualified or as ::mirevo.
+namespace mirevo::visualizador {
+
 class slider_continuo;
-
-namespace mirevo {
-class renderizador;
-}
-
-// The window class carries the program's name, which the core already uses as
-// its namespace; so the window lives in a namespace of its own and reaches the
-// core as ::mirevo.
-namespace visualizador {
 
 // An exam read and normalised, ready to go on show.
 struct exame_preparado;
@@ -236,4 +233,4 @@ private:
     tarefa_recente carga;
 };
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

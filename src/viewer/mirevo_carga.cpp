@@ -14,7 +14,7 @@
 #include <new>
 #include <string_view>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 struct exame_preparado {
     std::string caminho;
@@ -147,4 +147,4 @@ void mirevo::relatar_falha(const std::exception_ptr& erro, const std::string& ca
                     texto + QStringLiteral("\nArquivo: ") + nome_na_mensagem(caminho));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

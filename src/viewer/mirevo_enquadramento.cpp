@@ -3,7 +3,7 @@
 
 #include "mirevo.h"
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 void mirevo::acompanhar_tela()
 {
@@ -19,4 +19,4 @@ void mirevo::acompanhar_tela()
     }
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

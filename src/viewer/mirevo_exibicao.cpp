@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -144,4 +144,4 @@ void mirevo::mostrar_valor_sob_cursor(QMouseEvent* evento)
     label_valor->setText(texto_valor(tc ? janela->valor_modalidade(armazenado) : armazenado, tc));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

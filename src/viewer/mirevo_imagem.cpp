@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 QSize mirevo::tamanho_canvas()
 {
@@ -86,4 +86,4 @@ void mirevo::exibir_metadados()
     txt_metadados->setPlainText(QString::fromStdString(::mirevo::texto_resumo(*ds)));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

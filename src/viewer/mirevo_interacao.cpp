@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -92,4 +92,4 @@ void mirevo::mostrar_ferramentas()
     itens_ferramentas_ = desenhar_ferramentas(*canvas, ferramentas_.desenhos());
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

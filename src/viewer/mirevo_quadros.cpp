@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -260,4 +260,4 @@ void mirevo::tique_reproducao()
         ler_quadro(proxima->primeiro, proxima->quantos);
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

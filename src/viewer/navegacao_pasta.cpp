@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -108,4 +108,4 @@ void navegacao_pasta::buscar()
     busca->iniciar();
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -14,7 +14,7 @@
 
 class busca_exames;
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 // A file as an entry of a listed folder: mirevo::juntar_caminho(pasta,
 // relativo) is its path in the form it came (bytes; relative stays
@@ -71,4 +71,4 @@ private:
     std::unique_ptr<busca_exames> busca;
 };
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

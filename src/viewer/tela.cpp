@@ -8,6 +8,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+namespace mirevo::visualizador {
+
 tela::tela(QWidget* parent) : QGraphicsView(parent)
 {
     setScene(&cena_);
@@ -89,3 +91,5 @@ void tela::mouseMoveEvent(QMouseEvent* evento) { emit movido(evento); }
 void tela::mouseReleaseEvent(QMouseEvent* evento) { emit solto(evento); }
 
 void tela::wheelEvent(QWheelEvent* evento) { emit roda(evento); }
+
+} // namespace mirevo::visualizador

@@ -20,6 +20,8 @@ class QPen;
 class QFont;
 class QColor;
 
+namespace mirevo::visualizador {
+
 class tela : public QGraphicsView {
     Q_OBJECT
 public:
@@ -74,3 +76,5 @@ private:
     QTimer redimensionar_;
     render_em_fundo renders_;
 };
+
+} // namespace mirevo::visualizador

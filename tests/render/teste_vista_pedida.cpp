@@ -14,9 +14,9 @@
 
 namespace {
 
-using mirevo_render::interpretar_opcoes;
-using mirevo_render::pedido_de;
-using mirevo_render::vista_pedida;
+using mirevo::render::interpretar_opcoes;
+using mirevo::render::pedido_de;
+using mirevo::render::vista_pedida;
 
 mirevo::conjunto_exame tc()
 {

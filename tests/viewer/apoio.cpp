@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using mirevo::visualizador::dialogos;
+using mirevo::visualizador::dialogos_padrao;
+
 namespace apoio {
 
 namespace {
@@ -35,9 +38,9 @@ dialogos_gravados::dialogos_gravados()
 
 dialogos_gravados::~dialogos_gravados() { dialogos() = originais; }
 
-std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
+std::unique_ptr<mirevo::visualizador::mirevo> janela_pronta(const std::string& leitor)
 {
-    auto janela = std::make_unique<visualizador::mirevo>(leitor);
+    auto janela = std::make_unique<mirevo::visualizador::mirevo>(leitor);
     apoio::achar<tela>(*janela, "canvas")->setFixedSize(lado_canvas, lado_canvas);
     janela->show();
     if (!QTest::qWaitForWindowExposed(janela.get()))
@@ -48,7 +51,7 @@ std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
     return janela;
 }
 
-retrato retrato::de(visualizador::mirevo& j)
+retrato retrato::de(mirevo::visualizador::mirevo& j)
 {
     return {apoio::achar<QPlainTextEdit>(j, "txt_metadados")->toPlainText(), j.vista().espacamento(), j.pixel_original().get(),
             j.vista().zoom(), apoio::achar<QLabel>(j, "label_zoom_pct")->text(),
@@ -61,9 +64,9 @@ retrato retrato::de(visualizador::mirevo& j)
 
 std::string em_bytes(const QString& caminho) { return QFile::encodeName(caminho).toStdString(); }
 
-bool carregar(visualizador::mirevo& janela, const QString& caminho)
+bool carregar(mirevo::visualizador::mirevo& janela, const QString& caminho)
 {
-    QSignalSpy terminada(&janela, &visualizador::mirevo::carga_terminada);
+    QSignalSpy terminada(&janela, &mirevo::visualizador::mirevo::carga_terminada);
     janela.carregar_exame_direto(em_bytes(caminho));
     // Beyond the load's own 20 s limit, so only a lost result runs it out.
     return !terminada.isEmpty() || terminada.wait(60000);
@@ -93,19 +96,19 @@ mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string&
     return o;
 }
 
-item_imagem* imagem(const visualizador::mirevo& janela)
+item_imagem* imagem(const mirevo::visualizador::mirevo& janela)
 {
     if (!janela.item_imagem_exibido())
         return nullptr;
     return qgraphicsitem_cast<item_imagem*>(apoio::achar<tela>(janela, "canvas")->item(*janela.item_imagem_exibido()));
 }
 
-int quantidade_itens(const visualizador::mirevo& janela)
+int quantidade_itens(const mirevo::visualizador::mirevo& janela)
 {
     return static_cast<int>(apoio::achar<tela>(janela, "canvas")->scene()->items().size());
 }
 
-void rodar(visualizador::mirevo& janela, int delta_y)
+void rodar(mirevo::visualizador::mirevo& janela, int delta_y)
 {
     QWidget* alvo = apoio::achar<tela>(janela, "canvas")->viewport();
     const QPointF ponto(100, 100);
@@ -114,7 +117,7 @@ void rodar(visualizador::mirevo& janela, int delta_y)
     QCoreApplication::sendEvent(alvo, &evento);
 }
 
-void mouse(visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
+void mouse(mirevo::visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
            Qt::MouseButtons botoes, QPointF posicao)
 {
     QWidget* alvo = apoio::achar<tela>(janela, "canvas")->viewport();
@@ -122,14 +125,14 @@ void mouse(visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton bota
     QCoreApplication::sendEvent(alvo, &evento);
 }
 
-void arrastar(visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para)
+void arrastar(mirevo::visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para)
 {
     mouse(janela, QEvent::MouseButtonPress, botao, botao, de);
     mouse(janela, QEvent::MouseMove, Qt::NoButton, botao, para);
     mouse(janela, QEvent::MouseButtonRelease, botao, Qt::NoButton, para);
 }
 
-bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
+bool mostra_render_completo(mirevo::visualizador::mirevo& janela, QString& diferenca)
 {
     const item_imagem* item = imagem(janela);
     if (!item) {

@@ -24,7 +24,7 @@ dicom_open_window* navegador_aberto()
     return nullptr;
 }
 
-QWidget* alvo(visualizador::mirevo& j, const QString& nome)
+QWidget* alvo(mirevo::visualizador::mirevo& j, const QString& nome)
 {
     if (nome == "tela") return apoio::achar<tela>(j, "canvas")->viewport();
     if (nome == "resumo") return apoio::achar<QPlainTextEdit>(j, "txt_metadados")->viewport();
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(j);
         QVERIFY(apoio::carregar(*j, inicial));
         const apoio::retrato antes = apoio::retrato::de(*j);
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         const auto resposta = soltar(alvo(*j, destino), urls, Qt::DropActions(acoes));
         QCOMPARE(resposta.entrada, efeito != "nada");
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(j);
         QVERIFY(soltar(j.get(), {QUrl::fromLocalFile(subpasta)}).soltura);
         QTRY_VERIFY(navegador_aberto());
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
         for (const QString& url : {primeiro, subpasta})
             QVERIFY(!soltar(apoio::achar<tela>(*j, "canvas")->viewport(), {QUrl::fromLocalFile(url)}).entrada);
         QTest::qWait(200);
@@ -187,8 +187,8 @@ private slots:
         mirevo::testes::escrever_dicom(nome.toStdString(), apoio::cinza(200, 200));
         const QUrl url(QStringLiteral("file://") +
                        QString::fromLatin1(nome.toPercentEncoding("/")));
-        const auto pedido = visualizador::interpretar_soltura({url});
-        QCOMPARE(int(pedido.o_que), int(visualizador::pedido_soltura::acao::carregar));
+        const auto pedido = mirevo::visualizador::interpretar_soltura({url});
+        QCOMPARE(int(pedido.o_que), int(mirevo::visualizador::pedido_soltura::acao::carregar));
         QCOMPARE(pedido.caminho, nome.toStdString());
     }
 };

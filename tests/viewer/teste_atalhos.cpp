@@ -22,7 +22,7 @@
 
 namespace {
 
-QString paciente(const visualizador::mirevo& j)
+QString paciente(const mirevo::visualizador::mirevo& j)
 {
     return j.dados_exame() ? QString::fromStdString(j.dados_exame()->valor("PatientName", "")) : QString();
 }
@@ -42,9 +42,9 @@ class teste_atalhos : public QObject {
     }
 
     // Presses the chord and, when it starts a load, waits for its end.
-    [[nodiscard]] bool pressionar(visualizador::mirevo& j, Qt::Key tecla, bool carrega)
+    [[nodiscard]] bool pressionar(mirevo::visualizador::mirevo& j, Qt::Key tecla, bool carrega)
     {
-        QSignalSpy terminada(&j, &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminada(&j, &mirevo::visualizador::mirevo::carga_terminada);
         QTest::keyClick(&j, tecla, Qt::ControlModifier);
         if (carrega)
             return terminada.wait(60000);
@@ -95,11 +95,11 @@ private slots:
         QFETCH(int, passo);
         QFETCH(int, esperado);
         const std::string de = atual < 0 ? "leia-me.txt" : ordem.at(atual);
-        const auto resultado = visualizador::vizinho_na_lista(ordem, de, passo);
+        const auto resultado = mirevo::visualizador::vizinho_na_lista(ordem, de, passo);
         QCOMPARE(resultado.has_value(), esperado >= 0);
         if (resultado)
             QCOMPARE(*resultado, ordem.at(esperado));
-        QVERIFY(!visualizador::vizinho_na_lista({}, de, passo));
+        QVERIFY(!mirevo::visualizador::vizinho_na_lista({}, de, passo));
     }
 
     // A file is an entry of the browser's folder it came from, or else of
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, navegador);
         QFETCH(QString, pasta);
         QFETCH(QString, relativo);
-        const auto obtido = visualizador::lugar_de(
+        const auto obtido = mirevo::visualizador::lugar_de(
             caminho.toStdString(),
             navegador == "-" ? std::nullopt : std::optional<std::string>(navegador.toStdString()));
         QCOMPARE(QString::fromStdString(obtido.pasta), pasta);
@@ -237,7 +237,7 @@ private slots:
             QPointer<dicom_open_window> navegador = j->findChild<dicom_open_window*>();
             QVERIFY(navegador);
             QTRY_VERIFY_WITH_TIMEOUT(navegador->lista_completa(), 60000);
-            QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+            QSignalSpy terminada(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
             navegador->findChild<QListWidget*>("lista_arquivos")->setCurrentRow(0);
             navegador->confirmar();
             QVERIFY(terminada.wait(60000));

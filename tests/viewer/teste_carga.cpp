@@ -29,7 +29,7 @@ mirevo::testes::opcoes_fixture paciente(const std::string& nome)
     return opcoes;
 }
 
-QString nome_carregado(const visualizador::mirevo& j)
+QString nome_carregado(const mirevo::visualizador::mirevo& j)
 {
     return j.dados_exame() ? QString::fromStdString(j.dados_exame()->valor("PatientName", "")) : QString();
 }
@@ -64,7 +64,7 @@ private slots:
         QVERIFY(dialogos.erros.isEmpty());
         QVERIFY(!cursor_ocupado());
         const apoio::retrato antes = apoio::retrato::de(*j);
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         // Esc means nothing without a load.
         QTest::keyClick(j.get(), Qt::Key_Escape);
@@ -104,7 +104,7 @@ private slots:
         QTemporaryDir pasta;
         auto j = apoio::janela_pronta(leitor.executavel());
         QVERIFY(j);
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         leitor.reter(true);
         j->carregar_exame_direto(apoio::em_bytes(apoio::escrever(pasta, "preso.dcm", paciente("PRESO"))));
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(j);
         const QString primeiro = apoio::escrever(pasta, "primeiro.dcm", paciente("PRIMEIRO"));
         const QString segundo = apoio::escrever(pasta, "segundo.dcm", paciente("SEGUNDO"));
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         j->carregar_exame_direto(apoio::em_bytes(primeiro));
         QTest::qSleep(2000);
@@ -195,7 +195,7 @@ private slots:
                           lista->visualItemRect(lista->item(0)).center());
         QVERIFY(!preview.isEmpty() || preview.wait(espera_leitura));
 
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
         navegador->findChild<QPushButton*>("btn_confirmar")->click();
         QVERIFY(j->carregando());
         QTRY_VERIFY(navegador.isNull());

@@ -50,7 +50,7 @@ QStringList habilitadas(const QComboBox& combo)
     return saida;
 }
 
-QImage tela_mostrada(visualizador::mirevo& janela)
+QImage tela_mostrada(mirevo::visualizador::mirevo& janela)
 {
     return apoio::achar<tela>(janela, "canvas")->viewport()->grab().toImage();
 }
@@ -333,8 +333,8 @@ private slots:
         QFETCH(bool, hu);
         QFETCH(QString, esperado);
         QFETCH(QString, janela);
-        QCOMPARE(visualizador::texto_valor(valor, hu), esperado);
-        QCOMPARE(visualizador::texto_janela(valor, 11.5), janela);
+        QCOMPARE(mirevo::visualizador::texto_valor(valor, hu), esperado);
+        QCOMPARE(mirevo::visualizador::texto_janela(valor, 11.5), janela);
     }
 };
 

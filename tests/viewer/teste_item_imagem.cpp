@@ -19,6 +19,9 @@
 
 Q_DECLARE_METATYPE(QRectF)
 
+using mirevo::visualizador::item_imagem;
+using mirevo::visualizador::render_em_fundo;
+
 namespace {
 
 constexpr int largura_logica = 300;

@@ -31,7 +31,7 @@ using apoio::janela_pronta;
 
 namespace {
 
-QAction* acao_abrir(visualizador::mirevo& janela)
+QAction* acao_abrir(mirevo::visualizador::mirevo& janela)
 {
     for (QAction* menu : janela.menuBar()->actions())
         if (menu->text() == "Arquivo" && menu->menu())
@@ -41,7 +41,7 @@ QAction* acao_abrir(visualizador::mirevo& janela)
     return nullptr;
 }
 
-slider_continuo* slider_por_nome(visualizador::mirevo& janela, const QString& nome)
+slider_continuo* slider_por_nome(mirevo::visualizador::mirevo& janela, const QString& nome)
 {
     if (nome == "brilho") return apoio::achar<slider_continuo>(janela, "slider_brilho");
     if (nome == "contraste") return apoio::achar<slider_continuo>(janela, "slider_contraste");
@@ -58,7 +58,7 @@ void mover(slider_continuo& s, double valor)
 }
 
 // What the view model holds for the slider of that name.
-double valor_na_vista(const visualizador::mirevo& janela, const QString& nome)
+double valor_na_vista(const mirevo::visualizador::mirevo& janela, const QString& nome)
 {
     if (nome == "brilho") return janela.vista().brilho();
     if (nome == "contraste") return janela.vista().contraste();
@@ -66,7 +66,7 @@ double valor_na_vista(const visualizador::mirevo& janela, const QString& nome)
     return janela.vista().zoom();
 }
 
-QPushButton* botao_resetar(visualizador::mirevo& janela)
+QPushButton* botao_resetar(mirevo::visualizador::mirevo& janela)
 {
     for (auto* b : janela.findChildren<QPushButton*>())
         if (b->text() == "Resetar Vista")
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("isto nao e um exame");
         f.close();
-        QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminada(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
         j->carregar_exame_direto(caminho);
         QVERIFY(terminada.wait(60000));
 

@@ -38,17 +38,17 @@ opcoes_fixture varios_quadros(int quadros = total_quadros, const char* ts = sint
     return o;
 }
 
-std::uint32_t quadro_exibido(const visualizador::mirevo& j) { return j.pixel_original()->brutos().quadro; }
+std::uint32_t quadro_exibido(const mirevo::visualizador::mirevo& j) { return j.pixel_original()->brutos().quadro; }
 
 // The frame asked for is on show once its read (if any) is over.
-bool esperar_quadro(visualizador::mirevo& j, std::uint32_t quadro)
+bool esperar_quadro(mirevo::visualizador::mirevo& j, std::uint32_t quadro)
 {
     return QTest::qWaitFor([&] { return !j.lendo_quadro() && quadro_exibido(j) == quadro; }, espera_leitura);
 }
 
-void tecla(visualizador::mirevo& j, Qt::Key k) { QTest::keyClick(&j, k); }
+void tecla(mirevo::visualizador::mirevo& j, Qt::Key k) { QTest::keyClick(&j, k); }
 
-void rodar_com_ctrl(visualizador::mirevo& j, int delta_y)
+void rodar_com_ctrl(mirevo::visualizador::mirevo& j, int delta_y)
 {
     QWidget* alvo = apoio::achar<tela>(j, "canvas")->viewport();
     const QPointF ponto(100, 100);
@@ -65,7 +65,7 @@ class teste_quadros : public QObject {
 private:
     QTemporaryDir pasta;
 
-    std::unique_ptr<visualizador::mirevo> aberta(const opcoes_fixture& o, const QString& nome = "cine.dcm")
+    std::unique_ptr<mirevo::visualizador::mirevo> aberta(const opcoes_fixture& o, const QString& nome = "cine.dcm")
     {
         auto j = apoio::janela_pronta();
         if (!j) return nullptr;
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(esperar_quadro(*j, 1));
         const auto antes = apoio::retrato::de(*j);
         if (defeito == "apagado") QVERIFY(QFile::remove(pasta.filePath("defeito.dcm")));
-        QSignalSpy terminado(j.get(), &visualizador::mirevo::quadro_terminado);
+        QSignalSpy terminado(j.get(), &mirevo::visualizador::mirevo::quadro_terminado);
         tecla(*j, Qt::Key_End);
         QVERIFY(terminado.wait(espera_leitura));
         QCOMPARE(dialogos.erros.size(), 1);

@@ -19,12 +19,12 @@ namespace {
 // beyond what the window computes on its own thread.
 constexpr int lado_grande = 2048;
 
-bool esperar_renders(visualizador::mirevo& j)
+bool esperar_renders(mirevo::visualizador::mirevo& j)
 {
     return QTest::qWaitFor([&] { return !apoio::achar<tela>(j, "canvas")->renders().ocupado(); }, 30000);
 }
 
-bool tela_preta(visualizador::mirevo& j)
+bool tela_preta(mirevo::visualizador::mirevo& j)
 {
     const QImage vista = apoio::achar<tela>(j, "canvas")->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < vista.height(); ++y)
@@ -34,7 +34,7 @@ bool tela_preta(visualizador::mirevo& j)
     return true;
 }
 
-int contar_linhas_e_rotulos(visualizador::mirevo& j)
+int contar_linhas_e_rotulos(mirevo::visualizador::mirevo& j)
 {
     int n = 0;
     for (QGraphicsItem* i : apoio::achar<tela>(j, "canvas")->scene()->items())

@@ -28,7 +28,7 @@ struct com_exame : apoio::janela_de_teste {
     bool carregado() const { return carregou; }
 };
 
-QList<QGraphicsSimpleTextItem*> rotulos(visualizador::mirevo& j)
+QList<QGraphicsSimpleTextItem*> rotulos(mirevo::visualizador::mirevo& j)
 {
     QList<QGraphicsSimpleTextItem*> r;
     for (QGraphicsItem* i : apoio::achar<tela>(j, "canvas")->scene()->items())
@@ -37,7 +37,7 @@ QList<QGraphicsSimpleTextItem*> rotulos(visualizador::mirevo& j)
     return r;
 }
 
-QList<QGraphicsLineItem*> linhas(visualizador::mirevo& j)
+QList<QGraphicsLineItem*> linhas(mirevo::visualizador::mirevo& j)
 {
     QList<QGraphicsLineItem*> r;
     for (QGraphicsItem* i : apoio::achar<tela>(j, "canvas")->scene()->items())
@@ -47,9 +47,9 @@ QList<QGraphicsLineItem*> linhas(visualizador::mirevo& j)
 }
 
 // Where a canvas point shows in the window, through the view's own transform.
-QPointF na_janela(visualizador::mirevo& j, QPointF ponto) { return apoio::achar<tela>(j, "canvas")->viewportTransform().map(ponto); }
+QPointF na_janela(mirevo::visualizador::mirevo& j, QPointF ponto) { return apoio::achar<tela>(j, "canvas")->viewportTransform().map(ponto); }
 
-QPointF canto_imagem(visualizador::mirevo& j) { return na_janela(j, apoio::imagem(j)->pos()); }
+QPointF canto_imagem(mirevo::visualizador::mirevo& j) { return na_janela(j, apoio::imagem(j)->pos()); }
 
 } // namespace
 
