@@ -1,5 +1,7 @@
 // The price of isolation and the load budgets: reading uncompressed 16-bit
-// exams through the reader process, against decoding inside this process.
+// exams through the reader process, against decoding inside this process;
+// and a lossless 4096 x 4096 image loaded uncompressed, as JPEG 2000 and as
+// HTJ2K.
 //
 // Every isolated read is timed from the request to the spare reader, which
 // was started and given time to load its engine beforehand (as it has
@@ -49,6 +51,33 @@ const std::string& arquivo(int lado, int quadros = 1)
     return caminho;
 }
 
+// One 4096 x 4096 16-bit detector-like image in each syntax of
+// carga_codificada, written once and removed at exit.
+const char* const sintaxes_codificadas[] = {mirevo::testes::sintaxe::explicita_le,
+                                            mirevo::testes::sintaxe::j2k_lossless,
+                                            mirevo::testes::sintaxe::htj2k_sem_perda};
+
+const std::string& arquivo_codificado(int indice)
+{
+    static std::map<int, std::string> caminhos;
+    auto& caminho = caminhos[indice];
+    if (caminho.empty()) {
+        const auto destino = std::filesystem::temp_directory_path()
+            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + "_codificado_" + std::to_string(indice) + ".dcm");
+        mirevo::testes::opcoes_fixture o;
+        o.linhas = o.colunas = 4096;
+        o.sintaxe = sintaxes_codificadas[indice];
+        o.amostras = mirevo::testes::imagem_de_detector(o.linhas, o.colunas);
+        mirevo::testes::escrever_dicom(destino, o);
+        if (caminhos.size() == 1)
+            std::atexit([] {
+                for (const auto& par : caminhos) std::filesystem::remove(par.second);
+            });
+        caminho = destino.string();
+    }
+    return caminho;
+}
+
 void esperar_reserva(benchmark::State& estado, const mirevo::cliente_leitor& cliente)
 {
     estado.PauseTiming();
@@ -81,6 +110,20 @@ void carga_isolada(benchmark::State& estado)
 // Without a spare: the reader started for the request, as before. Making
 // and dropping the client (and the spare it starts when the read is over)
 // stay out of the time.
+// The same image in each syntax, up to a ready pixel_original.
+void carga_codificada(benchmark::State& estado)
+{
+    const auto indice = int(estado.range(0));
+    const auto& caminho = arquivo_codificado(indice);
+    estado.SetLabel(sintaxes_codificadas[indice]);
+    const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+    for (auto _ : estado) {
+        esperar_reserva(estado, cliente);
+        mirevo::pixels_normalizados pixels(cliente.ler(caminho).pixels);
+        benchmark::DoNotOptimize(pixels.maximo());
+    }
+}
+
 void carga_isolada_sem_reserva(benchmark::State& estado)
 {
     const auto& caminho = arquivo(int(estado.range(0)));
@@ -132,5 +175,6 @@ void troca_de_quadro(benchmark::State& estado)
 BENCHMARK(troca_de_quadro)->Arg(512)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(decodificacao_no_processo)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(carga_isolada)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+BENCHMARK(carga_codificada)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(carga_isolada_sem_reserva)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(preview_isolado)->Arg(512)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();

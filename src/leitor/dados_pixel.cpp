@@ -81,10 +81,10 @@ item ler_item(DcmInputStream& fluxo)
     return *i;
 }
 
-// JPEG SOI or JPEG 2000 SOC.
+// JPEG SOI, JPEG 2000 SOC or a bare JPEG XL code stream's signature.
 bool inicio_de_fluxo(const unsigned char* b, std::size_t n)
 {
-    return n == 2 && b[0] == 0xff && (b[1] == 0xd8 || b[1] == 0x4f);
+    return n == 2 && b[0] == 0xff && (b[1] == 0xd8 || b[1] == 0x4f || b[1] == 0x0a);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "erro_leitura.h"
 #include "fluxo_arquivo.h"
 #include "forma_conjunto.h"
+#include "nucleos.h"
 #include "pixels.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -86,6 +87,7 @@ void preparar_motor()
     });
     // Character set modules are loaded from disk on first use, per thread.
     abrir_conversores();
+    nucleos_decodificacao();
 }
 
 arquivo_dicom abrir_arquivo_dicom(const std::string& caminho)

@@ -1,6 +1,7 @@
 #include "j2k.h"
 
 #include "erro_leitura.h"
+#include "nucleos.h"
 
 #include <openjpeg.h>
 
@@ -109,6 +110,9 @@ quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const atribut
     opj_dparameters_t parametros;
     opj_set_default_decoder_parameters(&parametros);
     if (!opj_setup_decoder(codec.get(), &parametros)) danificado("fluxo JPEG 2000 inválido");
+    // Code blocks decode in parallel; a library built without threads
+    // simply decodes on one core.
+    opj_codec_set_threads(codec.get(), static_cast<int>(nucleos_decodificacao()));
 
     memoria m{fluxo.data(), fluxo.size()};
     std::unique_ptr<opj_stream_t, liberar_fluxo> entrada(opj_stream_create(64 * 1024, OPJ_TRUE));

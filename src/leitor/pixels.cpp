@@ -4,8 +4,10 @@
 #include "cores.h"
 #include "dados_pixel.h"
 #include "erro_leitura.h"
+#include "htj2k.h"
 #include "j2k.h"
 #include "jpeg.h"
+#include "jxl.h"
 #include "rle.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -15,6 +17,7 @@
 #include <dcmtk/dcmdata/dcpxitem.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -64,7 +67,7 @@ void intercalar_planos(matriz_pixels& m)
     m.dados = std::move(saida);
 }
 
-enum class familia { nativa, jpeg, jpeg_ls, rle, j2k, outra };
+enum class familia { nativa, jpeg, jpeg_ls, rle, j2k, jxl, outra };
 
 familia familia_de(const std::string& uid)
 {
@@ -78,7 +81,13 @@ familia familia_de(const std::string& uid)
     if (resto == "50" || resto == "51" || resto == "57" || resto == "70") return familia::jpeg;
     if (resto == "80" || resto == "81") return familia::jpeg_ls;
     if (resto == "90" || resto == "91" || resto == "201" || resto == "202" || resto == "203") return familia::j2k;
+    if (resto == "110" || resto == "111" || resto == "112") return familia::jxl;
     return familia::outra;
+}
+
+bool sintaxe_htj2k(const std::string& uid)
+{
+    return uid == "1.2.840.10008.1.2.4.201" || uid == "1.2.840.10008.1.2.4.202" || uid == "1.2.840.10008.1.2.4.203";
 }
 
 std::string nome_da_codificacao(const std::string& uid)
@@ -87,6 +96,7 @@ std::string nome_da_codificacao(const std::string& uid)
     const bool conhecida = sintaxe.getXfer() != EXS_Unknown && sintaxe.getXferName() != nullptr;
     if (conhecida) return std::string(sintaxe.getXferName()) + " (" + uid + ")";
     if (familia_de(uid) == familia::j2k) return "High-Throughput JPEG 2000 (" + uid + ")";
+    if (familia_de(uid) == familia::jxl) return "JPEG XL (" + uid + ")";
     return uid;
 }
 
@@ -123,10 +133,12 @@ std::vector<std::byte> decodificar_com_dcmtk(DcmDataset& ds, const std::string& 
 enum class cores { como_declarado, rgb, ybr };
 
 // The colour space of three-channel data as decoded: what the stream says
-// for lossy JPEG and transformed JPEG 2000, the declaration otherwise.
+// for lossy JPEG and transformed JPEG 2000, RGB from JPEG XL (recompressed
+// JPEG included), the declaration otherwise.
 cores espaco_de_cor(const atributos_pixels& g, familia f, const std::vector<std::uint8_t>& fluxo, bool j2k_rgb)
 {
     if (g.canais != 3) return cores::como_declarado;
+    if (f == familia::jxl) return cores::rgb;
     if (f == familia::j2k && (j2k_rgb || g.fotometrica == "YBR_ICT" || g.fotometrica == "YBR_RCT")) return cores::rgb;
     if (f == familia::jpeg)
         if (const auto ycbcr = jpeg_em_ycbcr(std::string_view(reinterpret_cast<const char*>(fluxo.data()), fluxo.size())))
@@ -167,9 +179,15 @@ matriz_pixels decodificar_quadro(DcmDataset& ds, const std::string& uid, DcmInpu
         const quadro_encapsulado lido = ler_quadro_encapsulado(fluxo, g, quadro);
         const std::vector<std::uint8_t>& fluxo_quadro = lido.fluxo;
         quadros = lido.quadros;
-        quadro_j2k q = decodificar_j2k(fluxo_quadro, g);
+        std::optional<quadro_j2k> rapido = sintaxe_htj2k(uid) ? decodificar_htj2k(fluxo_quadro, g) : std::nullopt;
+        quadro_j2k q = rapido ? std::move(*rapido) : decodificar_j2k(fluxo_quadro, g);
         m.dados = std::move(q.amostras);
         cor = espaco_de_cor(g, f, fluxo_quadro, q.cores_transformadas);
+    } else if (f == familia::jxl) {
+        const quadro_encapsulado lido = ler_quadro_encapsulado(fluxo, g, quadro);
+        quadros = lido.quadros;
+        m.dados = decodificar_jxl(lido.fluxo, g);
+        cor = espaco_de_cor(g, f, lido.fluxo, false);
     } else if (f == familia::jpeg || f == familia::jpeg_ls || f == familia::rle) {
         quadro_encapsulado lido = ler_quadro_encapsulado(fluxo, g, quadro);
         std::vector<std::uint8_t> fluxo_quadro = std::move(lido.fluxo);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
@@ -22,8 +23,9 @@ namespace {
 
 // What decoding needs once the input is open, found by tracing the decode
 // of files of every transfer syntax: reading the open descriptors, memory
-// (never executable, see below), locks, time, and the ways to end, abort()
-// included. The engine starts no thread. Anything else ends the process.
+// (never executable, see below), locks, time, the start of a thread of the
+// decoders (see threads below) and the ways to end, abort() included.
+// Anything else ends the process.
 constexpr int sempre_permitidas[] = {
     SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(close),
     SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise),
@@ -32,6 +34,8 @@ constexpr int sempre_permitidas[] = {
     SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
     SCMP_SYS(gettimeofday),
     SCMP_SYS(exit), SCMP_SYS(exit_group),
+    // What a new thread registers with the kernel as it starts.
+    SCMP_SYS(set_robust_list), SCMP_SYS(rseq),
     // The kernel's own way back into a timed wait that a stop and continue
     // (SIGSTOP, SIGCONT) interrupted.
     SCMP_SYS(restart_syscall),
@@ -81,9 +85,26 @@ void permitir_se(scmp_filter_ctx f, int chamada, scmp_arg_cmp condicao, const ch
 // that takes over the decoder cannot load new code.
 constexpr scmp_arg_cmp sem_execucao{2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0};
 
+// The JPEG 2000 and JPEG XL decoders spread a frame over every core. A
+// thread is a clone with exactly the C library's thread flags: no new
+// process, and no new namespace. clone3 hides its flags from the filter,
+// so it answers "not implemented" and the C library falls back to clone.
+constexpr scmp_datum_t flags_de_thread = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SYSVSEM | CLONE_SIGHAND
+    | CLONE_THREAD | CLONE_SETTLS | CLONE_PARENT_SETTID | CLONE_CHILD_CLEARTID;
+
+void permitir_threads(scmp_filter_ctx f)
+{
+    permitir_se(f, SCMP_SYS(clone), scmp_arg_cmp{0, SCMP_CMP_EQ, flags_de_thread, 0}, "regra de clone");
+    // The C library's first thread installs the handler of its internal
+    // signal for set*id calls (SIGSETXID, real-time signal 33), and no other.
+    permitir_se(f, SCMP_SYS(rt_sigaction), scmp_arg_cmp{0, SCMP_CMP_EQ, 33, 0}, "regra de rt_sigaction");
+    exigir(seccomp_rule_add(f, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0), "regra de clone3");
+}
+
 void adicionar_regras(scmp_filter_ctx f)
 {
     for (int chamada : sempre_permitidas) permitir(f, chamada, "regra");
+    permitir_threads(f);
     permitir_se(f, SCMP_SYS(mmap), sem_execucao, "regra de mmap");
     permitir_se(f, SCMP_SYS(mprotect), sem_execucao, "regra de mprotect");
     if (para_sanitizadores) {

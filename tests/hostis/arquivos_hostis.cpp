@@ -174,11 +174,12 @@ namespace {
 
 // A 16 x 16 JPEG 2000 file with the image size in its SIZ marker changed,
 // and the tile size too when given.
-std::string j2k_editado(std::uint32_t largura, std::uint32_t altura, std::uint32_t ladrilho)
+std::string j2k_editado(std::uint32_t largura, std::uint32_t altura, std::uint32_t ladrilho,
+                        const char* sintaxe_j2k = sintaxe::j2k_lossless)
 {
     opcoes_fixture o;
     o.linhas = o.colunas = 16;
-    o.sintaxe = sintaxe::j2k_lossless;
+    o.sintaxe = sintaxe_j2k;
     std::string bytes = bytes_de_fixture(o);
     const auto siz = bytes.find("\xff\x4f\xff\x51");
     if (siz == std::string::npos) throw std::runtime_error("código JPEG 2000 sem marcador SIZ");
@@ -205,6 +206,49 @@ std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura)
 std::string j2k_de_tamanho(std::uint32_t largura, std::uint32_t altura)
 {
     return j2k_editado(largura, altura, 0);
+}
+
+std::string htj2k_de_tamanho(std::uint32_t largura, std::uint32_t altura)
+{
+    return j2k_editado(largura, altura, 0, sintaxe::htj2k_sem_perda);
+}
+
+std::string jxl_de_tamanho(std::uint32_t largura, std::uint32_t altura)
+{
+    // A bare code stream's signature and size header, bits packed from the
+    // lowest: not small; height - 1 and width - 1 each as a 2-bit selector
+    // 3 and 30 bits, the aspect ratio 0 between them; then metadata all
+    // default.
+    std::vector<bool> bits;
+    auto campo = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bits.push_back((v >> i) & 1);
+    };
+    campo(0, 1);
+    campo(3, 2);
+    campo(altura - 1, 30);
+    campo(0, 3);
+    campo(3, 2);
+    campo(largura - 1, 30);
+    campo(1, 1);
+    std::string fluxo = "\xff\x0a";
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        unsigned char byte = 0;
+        for (std::size_t k = 0; k < 8 && i + k < bits.size(); ++k) byte = static_cast<unsigned char>(byte | bits[i + k] << k);
+        fluxo.push_back(static_cast<char>(byte));
+    }
+    fluxo.append(64, '\0');
+    opcoes_fixture o;
+    o.linhas = o.colunas = 16;
+    o.bits_alocados = o.bits_armazenados = 8;
+    o.sintaxe = sintaxe::jxl_sem_perda;
+    return com_itens_de_pixels(bytes_de_fixture(o), item(fluxo));
+}
+
+std::string com_fluxo_cortado(const opcoes_fixture& opcoes)
+{
+    const std::string bytes = bytes_de_fixture(opcoes);
+    const std::string fluxo = fluxo_encapsulado(bytes);
+    return com_itens_de_pixels(bytes, item(fluxo.substr(0, fluxo.size() / 2)));
 }
 
 namespace {

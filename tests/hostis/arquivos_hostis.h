@@ -50,6 +50,15 @@ std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura);
 // A 16 x 16 JPEG 2000 file whose code stream declares another size.
 std::string j2k_de_tamanho(std::uint32_t largura, std::uint32_t altura);
 
+// The same with an HTJ2K code stream.
+std::string htj2k_de_tamanho(std::uint32_t largura, std::uint32_t altura);
+// A 16 x 16 lossless JPEG XL file whose code stream is only a header that
+// declares another size.
+std::string jxl_de_tamanho(std::uint32_t largura, std::uint32_t altura);
+// The file the options describe, with its one frame's code stream cut in
+// half inside a whole fragment.
+std::string com_fluxo_cortado(const opcoes_fixture& opcoes);
+
 // A deflated file whose data set inflates to more than `inflados` bytes: an
 // 8 x 8 image whose Pixel Data claims 0xFFFFFFF0 bytes, all zeros.
 std::string bomba_deflate(std::uint64_t inflados);

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <linux/io_uring.h>
+#include <linux/sched.h>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -79,6 +80,19 @@ long tentar(const std::string& intento, const alvo& a)
         std::thread t([] {});
         t.join();
         return 0;
+    }
+    if (intento == "open_numa_thread") {
+        long aberto = 0;
+        std::thread t([&] { aberto = ::syscall(SYS_open, "/etc/hostname", O_RDONLY); });
+        t.join();
+        return aberto;
+    }
+    if (intento == "clone3") {
+        clone_args argumentos{};
+        argumentos.exit_signal = SIGCHLD;
+        const long filho = ::syscall(SYS_clone3, &argumentos, sizeof argumentos);
+        if (filho == 0) ::_exit(0);
+        return filho;
     }
     if (intento == "aborta") std::abort();
     if (intento == "open") return ::syscall(SYS_open, "/etc/hostname", O_RDONLY);

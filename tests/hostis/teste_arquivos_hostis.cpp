@@ -81,6 +81,12 @@ const base bases[] = {
     {"jpeg_ls", pequena(sintaxe::jpeg_ls_lossless), desfecho::erro_ou_imagem},
     {"j2k", pequena(sintaxe::j2k_lossless), desfecho::erro_ou_imagem},
     {"paleta", pequena(sintaxe::explicita_le, 8, "PALETTE COLOR"), desfecho::erro},
+    {"htj2k", pequena(sintaxe::htj2k_sem_perda), desfecho::erro_ou_imagem},
+    {"htj2k_rpcl", pequena(sintaxe::htj2k_rpcl), desfecho::erro_ou_imagem},
+    {"htj2k_com_perda", pequena(sintaxe::htj2k, 8, "RGB"), desfecho::erro_ou_imagem},
+    {"jxl", pequena(sintaxe::jxl_sem_perda), desfecho::erro_ou_imagem},
+    {"jxl_jpeg", pequena(sintaxe::jxl_jpeg, 8, "RGB"), desfecho::erro_ou_imagem},
+    {"jxl_com_perda", pequena(sintaxe::jxl, 8, "RGB"), desfecho::erro_ou_imagem},
 };
 
 const std::string& bytes_base(const base& b)
@@ -319,6 +325,14 @@ std::vector<caso_hostil> casos()
     c.push_back({"j2k_maximo_ladrilhos_1x1", [] { return j2k_com_ladrilhos(0xFFFFFFFF, 0xFFFFFFFF); }, desfecho::erro});
     c.push_back({"j2k_maior_que_o_cabecalho", [] { return j2k_de_tamanho(48, 48); }, desfecho::erro_ou_imagem});
     c.push_back({"j2k_menor_que_o_cabecalho", [] { return j2k_de_tamanho(8, 8); }, desfecho::erro_ou_imagem});
+    c.push_back({"htj2k_65535x65535", [] { return htj2k_de_tamanho(65535, 65535); }, desfecho::erro});
+    c.push_back({"htj2k_maior_que_o_cabecalho", [] { return htj2k_de_tamanho(48, 48); }, desfecho::erro});
+    c.push_back({"jxl_1073741824x1073741824", [] { return jxl_de_tamanho(1u << 30, 1u << 30); }, desfecho::erro});
+    c.push_back({"jxl_maior_que_o_cabecalho", [] { return jxl_de_tamanho(48, 48); }, desfecho::erro});
+    for (const char* ts : {sintaxe::htj2k_sem_perda, sintaxe::htj2k_rpcl, sintaxe::htj2k, sintaxe::jxl_sem_perda,
+                           sintaxe::jxl_jpeg, sintaxe::jxl})
+        c.push_back({std::string("fluxo_cortado_") + std::string(ts).substr(std::string(ts).rfind('.') + 1),
+                     [ts] { return com_fluxo_cortado(pequena(ts, 8, "RGB")); }, desfecho::erro, {}, "incompleto"});
 
     c.push_back({"paleta_de_0_entradas", [] { return paleta_com_descritores(0, 0, 8); }, desfecho::erro_ou_imagem});
     c.push_back({"paleta_de_65535_entradas", [] { return paleta_com_descritores(65535, 0, 8); }, desfecho::erro_ou_imagem});

@@ -167,7 +167,9 @@ TEST_P(intento_apos_trava, so_passa_o_que_a_decodificacao_precisa)
 
 const caso_intento intentos[] = {
     {"le_entrada", desfecho::permitido},
-    {"thread", desfecho::barrado},
+    {"thread", desfecho::permitido},  // the decoders use every core
+    {"open_numa_thread", desfecho::barrado},
+    {"clone3", desfecho::barrado},
     {"aborta", desfecho::aborta},
     {"open", desfecho::barrado},
     {"openat_da_entrada", desfecho::barrado},
@@ -305,6 +307,12 @@ const caso_matriz casos_matriz[] = {
     matriz("jpeg_ls_com_perda", sintaxe::jpeg_ls_lossy, 16, "MONOCHROME2"),
     matriz("j2k_lossless", sintaxe::j2k_lossless, 16, "MONOCHROME2"),
     matriz("j2k", sintaxe::j2k, 16, "MONOCHROME2"),
+    matriz("htj2k_sem_perda", sintaxe::htj2k_sem_perda, 16, "MONOCHROME2"),
+    matriz("htj2k_rpcl", sintaxe::htj2k_rpcl, 16, "MONOCHROME2"),
+    matriz("htj2k", sintaxe::htj2k, 16, "MONOCHROME2"),
+    matriz("jxl_sem_perda", sintaxe::jxl_sem_perda, 16, "MONOCHROME2"),
+    matriz("jxl_jpeg", sintaxe::jxl_jpeg, 8, "RGB"),
+    matriz("jxl", sintaxe::jxl, 8, "RGB"),
     matriz("rgb", sintaxe::explicita_le, 8, "RGB"),
     matriz("rgb_planar", sintaxe::explicita_le, 8, "RGB", 1),
     matriz("rgb_jpeg_baseline", sintaxe::jpeg_baseline, 8, "RGB"),

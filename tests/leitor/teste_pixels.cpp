@@ -192,6 +192,25 @@ const caso_pixels casos[] = {
      tipo_amostra::u8},
     {"htj2k", com(cinza16(sintaxe::j2k), [](auto& o) { o.sintaxe_declarada = "1.2.840.10008.1.2.4.203"; }),
      tipo_amostra::u16, 3000, 300},
+    // HTJ2K code streams from ojph_compress: 12 bits stored, RPCL in tiles
+    // with a TLM marker, the reversible colour transform, and lossy.
+    {"htj2k_real_sem_perda_12", opcoes(16, 12, false, "MONOCHROME2", sintaxe::htj2k_sem_perda), tipo_amostra::u16},
+    {"htj2k_real_rpcl_tlm", com(cinza16(sintaxe::htj2k_rpcl), [](auto& o) { o.linhas = o.colunas = 80; }),
+     tipo_amostra::u16},
+    {"htj2k_real_rpcl_rct", com(cor8("YBR_RCT", sintaxe::htj2k_rpcl), [](auto& o) { o.linhas = o.colunas = 80; }),
+     tipo_amostra::u8},
+    {"htj2k_real_com_perda", opcoes(16, 12, false, "MONOCHROME2", sintaxe::htj2k), tipo_amostra::u16, 40, 8},
+    // JPEG XL from cjxl: lossless grey and colour at 8, 12 and 16 bits,
+    // baseline JPEG recompressed, and lossy.
+    {"jxl_sem_perda_8", opcoes(8, 8, false, "MONOCHROME2", sintaxe::jxl_sem_perda), tipo_amostra::u8},
+    {"jxl_sem_perda_12", opcoes(16, 12, false, "MONOCHROME2", sintaxe::jxl_sem_perda), tipo_amostra::u16},
+    {"jxl_sem_perda_16", cinza16(sintaxe::jxl_sem_perda), tipo_amostra::u16},
+    {"jxl_sem_perda_rgb", cor8("RGB", sintaxe::jxl_sem_perda), tipo_amostra::u8},
+    {"jxl_sem_perda_rgb_16", opcoes(16, 16, false, "RGB", sintaxe::jxl_sem_perda), tipo_amostra::u16},
+    {"jxl_jpeg", opcoes(8, 8, false, "MONOCHROME2", sintaxe::jxl_jpeg), tipo_amostra::u8, 12, 2},
+    {"jxl_jpeg_rgb", cor8("RGB", sintaxe::jxl_jpeg), tipo_amostra::u8, 12, 2},
+    {"jxl_com_perda", opcoes(8, 8, false, "MONOCHROME2", sintaxe::jxl), tipo_amostra::u8, 12, 2},
+    {"jxl_com_perda_rgb", cor8("RGB", sintaxe::jxl), tipo_amostra::u8, 40, 4},
     // The meta group names another encoding than the data set's.
     {"implicita_declarada_explicita", com(cinza16(sintaxe::implicita_le), [](auto& o) { o.sintaxe_declarada = sintaxe::explicita_le; }),
      tipo_amostra::u16},
@@ -291,6 +310,15 @@ const caso_pixels casos_quadros[] = {
      })), tipo_amostra::u16},
     {"j2k", tres_quadros(cinza16(sintaxe::j2k_lossless)), tipo_amostra::u16},
     {"j2k_rgb", tres_quadros(cor8("YBR_RCT", sintaxe::j2k_lossless)), tipo_amostra::u8},
+    {"htj2k_rpcl_tlm", tres_quadros(com(cinza16(sintaxe::htj2k_rpcl), [](auto& o) { o.linhas = o.colunas = 64; })),
+     tipo_amostra::u16},
+    {"jxl_rgb", tres_quadros(cor8("RGB", sintaxe::jxl_sem_perda)), tipo_amostra::u8},
+    // Bare JPEG XL code streams found by their signature.
+    {"jxl_fragmentos_sem_tabela", tres_quadros(com(cor8("MONOCHROME2", sintaxe::jxl_sem_perda), [](auto& o) {
+         o.linhas = o.colunas = 64;
+         o.fragmento_kb = 1;
+         o.tabela_deslocamentos = false;
+     })), tipo_amostra::u8},
     // Palette and YBR frames come out in true colour, like single frames.
     {"paleta", tres_quadros(cor8("PALETTE COLOR", sintaxe::explicita_le)), tipo_amostra::u8},
     {"paleta_rle", tres_quadros(cor8("PALETTE COLOR", sintaxe::rle)), tipo_amostra::u8},

@@ -182,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(sintaxes, render_quadro,
                                          caso_quadro{"rle", mirevo::testes::sintaxe::rle},
                                          caso_quadro{"jpeg_lossless", mirevo::testes::sintaxe::jpeg_lossless_sv1},
                                          caso_quadro{"jpeg_ls", mirevo::testes::sintaxe::jpeg_ls_lossless},
-                                         caso_quadro{"j2k", mirevo::testes::sintaxe::j2k_lossless}),
+                                         caso_quadro{"j2k", mirevo::testes::sintaxe::j2k_lossless},
+                                         caso_quadro{"htj2k", mirevo::testes::sintaxe::htj2k_sem_perda},
+                                         caso_quadro{"htj2k_rpcl", mirevo::testes::sintaxe::htj2k_rpcl},
+                                         caso_quadro{"jxl", mirevo::testes::sintaxe::jxl_sem_perda}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // The playback count names the file's rate and accounts for every frame
