@@ -47,10 +47,10 @@ void brilho_alterado(benchmark::State& estado)
     // The view scrolled to the middle of the image item.
     const int l = std::min(g.largura, tela_largura), a = std::min(g.altura, tela_altura);
     const int x = (g.largura - l) / 2, y = (g.altura - a) / 2;
-    benchmark::DoNotOptimize(r.regiao({0, 1.2, nitidez, g.largura, g.altura}, x, y, l, a));
+    benchmark::DoNotOptimize(r.regiao({{0, 1.2, nitidez}, g.largura, g.altura}, x, y, l, a));
     int passo = 0;
     for (auto _ : estado) {
-        const pedido_render pedido{++passo % 2 ? 10.0 : 11.0, 1.2, nitidez, g.largura, g.altura};
+        const pedido_render pedido{{++passo % 2 ? 10.0 : 11.0, 1.2, nitidez}, g.largura, g.altura};
         benchmark::DoNotOptimize(r.regiao(pedido, x, y, l, a));
     }
     estado.SetLabel(std::to_string(l) + "x" + std::to_string(a) + " de " + std::to_string(g.largura) + "x"
@@ -80,7 +80,7 @@ void vista_arrastada(benchmark::State& estado)
     const int lado = int(estado.range(0)), canais = int(estado.range(1));
     renderizador r(pixels_sinteticos(lado, canais));
     const auto g = calcular_geometria(tela_largura, tela_altura, lado, lado, estado.range(2) / 100.0);
-    const pedido_render pedido{10, 1.2, double(estado.range(3)), g.largura, g.altura};
+    const pedido_render pedido{{10, 1.2, double(estado.range(3))}, g.largura, g.altura};
     const int passos = (g.largura - tela_largura) / 100;
     int i = 0;
     for (auto _ : estado) {

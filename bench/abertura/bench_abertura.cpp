@@ -61,15 +61,15 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--tela")) std::sscanf(argv[i + 1], "%dx%d", &largura, &altura);
     }
 
-    visualizador::mirevo janela;
-    janela.canvas->setFixedSize(largura, altura);
+    mirevo::visualizador::mirevo janela;
+    janela.findChild<mirevo::visualizador::tela*>(QStringLiteral("canvas"))->setFixedSize(largura, altura);
     janela.show();
     girar(500);
 
     std::vector<long> atrasos;
     for (int i = 0; i < cargas; ++i) {
         bool terminou = false;
-        const auto ligacao = QObject::connect(&janela, &visualizador::mirevo::carga_terminada, [&] { terminou = true; });
+        const auto ligacao = QObject::connect(&janela, &mirevo::visualizador::mirevo::carga_terminada, [&] { terminou = true; });
         apoio_leitura::sonda_latencia sonda;
         janela.carregar_exame_direto(arquivo);
         const bool ok = esperar([&] { return terminou; }, 60000)
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
             && esperar([] { return QApplication::overrideCursor() == nullptr; }, 60000);
         girar(1000);
         QObject::disconnect(ligacao);
-        if (!ok || !janela.pixel_original) {
+        if (!ok || !janela.pixel_original()) {
             std::fprintf(stderr, "Erro: a carga %d não terminou\n", i + 1);
             return 1;
         }

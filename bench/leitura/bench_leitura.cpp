@@ -163,8 +163,9 @@ void troca_de_quadro(benchmark::State& estado)
         esperar_reserva(estado, cliente);
         const auto pixels = std::make_shared<const mirevo::pixels_normalizados>(cliente.ler(caminho, quadro).pixels);
         const mirevo::renderizador r(pixels);
-        const auto g = mirevo::vista().enquadrar(1000, 800, r.largura_fonte(), r.altura_fonte());
-        benchmark::DoNotOptimize(r.completa({0, 1, 0, g.largura, g.altura}).dados.data());
+        const mirevo::vista inicial;
+        const auto g = inicial.enquadrar(1000, 800, r.largura_fonte(), r.altura_fonte());
+        benchmark::DoNotOptimize(r.completa(inicial.pedido(g)).dados.data());
         quadro = (quadro + 5) % quadros;
     }
 }

@@ -56,27 +56,23 @@ struct renderizador::estado {
     mutable tabelas_eixo horizontais;                   // per (largura, output width)
     mutable tabelas_eixo verticais;                     // per (altura, output height)
     mutable std::size_t tabelas_calculadas = 0;
-    mutable double brilho = 0;                          // what the caches below were made with
-    mutable double contraste = 1;
-    mutable std::optional<janela_exibicao> janela;
+    mutable ajustes_exibicao ajustes;                   // what the caches below were made with
     mutable int vezes_nitidez = 0;
-    mutable std::optional<ajuste_8_bits> ajuste;        // per (brilho, contraste, janela)
-    mutable std::optional<imagem_em_blocos> ajustada;   // per (brilho, contraste, janela)
-    mutable std::optional<imagem_em_blocos> nitida;     // per (brilho, contraste, janela, vezes_nitidez)
+    mutable std::optional<ajuste_8_bits> ajuste;        // per ajustes but the sharpness
+    mutable std::optional<imagem_em_blocos> ajustada;   // per ajustes but the sharpness
+    mutable std::optional<imagem_em_blocos> nitida;     // per ajustes and vezes_nitidez
 
     void usar_ajustes(const pedido_render& pedido) const
     {
         // The slider ends at 5; the clamp only keeps the int conversion defined.
-        const int vezes = int(std::clamp(pedido.nitidez, 0.0, 1000.0));
-        if (pedido.brilho != brilho || pedido.contraste != contraste || pedido.janela != janela) {
+        const int vezes = int(std::clamp(pedido.ajustes.nitidez, 0.0, 1000.0));
+        if (!mesma_fonte_ajustada(pedido.ajustes, ajustes)) {
             ajuste.reset();
             if (ajustada) ajustada->invalidar();
             if (nitida) nitida->invalidar();
         }
         if (vezes != vezes_nitidez && nitida) nitida->invalidar();
-        brilho = pedido.brilho;
-        contraste = pedido.contraste;
-        janela = pedido.janela;
+        ajustes = pedido.ajustes;
         vezes_nitidez = vezes;
     }
 
@@ -107,7 +103,7 @@ struct renderizador::estado {
     // The stage the resampling reads, valid at least over `fonte`.
     vista_fonte preparar(const retangulo& fonte) const
     {
-        if (!ajuste) ajuste.emplace(*pixels, brilho, contraste, janela);
+        if (!ajuste) ajuste.emplace(*pixels, ajustes.brilho, ajustes.contraste, ajustes.janela);
         if (!ajustada) ajustada.emplace(largura, altura, canais, bloco_ajustado);
         const auto ajustar = [this](const retangulo& b, std::uint8_t* destino, std::size_t passo) {
             ajuste->aplicar(b, destino, passo);

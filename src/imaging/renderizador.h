@@ -5,26 +5,14 @@
 // full output, so the viewer computes only what is visible.
 
 #include "imagem8.h"
-#include "janela.h"
 #include "normalizacao.h"
+#include "pedido_render.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 
 namespace mirevo {
-
-// Everything one picture depends on besides the source. A canvas item keeps
-// its own, so pictures of different sizes never undo each other's settings.
-struct pedido_render {
-    double brilho = 0;
-    double contraste = 1;
-    double nitidez = 0;  // the sharpen filter is applied int(nitidez) times
-    int largura = 0;     // the full size of the resampled (zoomed) image
-    int altura = 0;
-    std::optional<janela_exibicao> janela = std::nullopt;  // none: the normalised (min-max) picture
-    bool operator==(const pedido_render&) const = default;
-};
 
 class renderizador {
 public:
@@ -45,8 +33,9 @@ public:
     //
     // The caches are keyed by what they depend on: the Lanczos tables by
     // output size (a few sizes are kept, so the logical and the device size
-    // of one picture never evict each other), the adjusted source by
-    // brightness and contrast, the sharpened one also by the passes.
+    // of one picture never evict each other), the adjusted source by the
+    // request's adjustments but the sharpness, the sharpened one also by the
+    // passes.
     imagem8 regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const;
     // The same region, but only when it is light work: nothing when another
     // thread is rendering, or when it would cost more than `limite` units

@@ -109,4 +109,12 @@ void reproducao::registrar_leitura(std::chrono::nanoseconds duracao)
     estimativa_leitura_ = (estimativa_leitura_ * 3 + duracao) / 4;
 }
 
+std::optional<reproducao::leitura> reproducao::proxima_leitura(relogio::time_point agora, const pronto_t& pronto,
+                                                              std::uint32_t por_leitura) const
+{
+    const auto primeiro = a_ler(agora, pronto);
+    if (!primeiro) return std::nullopt;
+    return leitura{*primeiro, lote_a_ler(*primeiro, pronto, por_leitura)};
+}
+
 } // namespace mirevo

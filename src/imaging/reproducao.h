@@ -53,6 +53,19 @@ public:
     // A read took `duracao`: the estimate a_ler looks ahead by follows it.
     void registrar_leitura(std::chrono::nanoseconds duracao);
 
+    // What the one read under way at a time should bring next, batches of
+    // at most `por_leitura`: a_ler's frame and lote_a_ler's count.
+    struct leitura {
+        std::uint32_t primeiro;
+        std::uint32_t quantos;
+    };
+    std::optional<leitura> proxima_leitura(relogio::time_point agora, const pronto_t& pronto,
+                                           std::uint32_t por_leitura) const;
+
+    // Playing from its start until parar(); the counts stay readable after.
+    bool em_curso() const { return em_curso_; }
+    void parar() { em_curso_ = false; }
+
     std::uint64_t exibidos() const { return exibidos_; }
     std::uint64_t pulados() const { return pulados_; }
 
@@ -68,6 +81,7 @@ private:
     std::chrono::nanoseconds estimativa_leitura_;
     std::uint64_t exibidos_ = 1;
     std::uint64_t pulados_ = 0;
+    bool em_curso_ = true;
 };
 
 } // namespace mirevo

@@ -8,10 +8,10 @@ namespace mirevo {
 namespace {
 
 // One axis of the pan: the limit runs from r1 to r2 on the canvas.
-int confinar_eixo(int origem, int janela, double r1, double r2)
+int confinar_eixo(int origem, int visor, double r1, double r2)
 {
     const double a = r1;
-    const double b = r2 - janela;
+    const double b = r2 - visor;
     return static_cast<int>(std::lround(std::clamp<double>(origem, std::min(a, b), std::max(a, b))));
 }
 
@@ -22,37 +22,35 @@ void vista::passo_roda(int delta)
     // Counted in whole steps from the minimum, so that no sum of binary
     // fractions drifts off the grid; one division rounds to the nearest.
     constexpr double n = passos_zoom_por_unidade;
-    constexpr double ultimo = (zoom_maximo - zoom_minimo) * n;
-    const double posicao = (zoom_ - zoom_minimo) * n;
+    constexpr double ultimo = (faixa_zoom.maximo - faixa_zoom.minimo) * n;
+    const double posicao = (zoom_ - faixa_zoom.minimo) * n;
     // Absorbs the rounding of a grid value, so that it counts as on the grid.
     constexpr double folga = 1e-9;
     const double passo = delta > 0 ? std::floor(posicao + folga) + 1 : std::ceil(posicao - folga) - 1;
-    zoom_ = (zoom_minimo * n + std::clamp(passo, 0.0, ultimo)) / n;
+    zoom_ = (faixa_zoom.minimo * n + std::clamp(passo, 0.0, ultimo)) / n;
 }
 
 void vista::resetar()
 {
-    zoom_ = 1.0;
-    brilho_ = brilho_padrao;
-    contraste_ = contraste_padrao;
-    nitidez_ = nitidez_padrao;
-    janela_.reset();
-    // The origin that puts the drawn image's centre in the window's centre.
+    zoom_ = faixa_zoom.padrao;
+    ajustes_ = {};
+    // The origin that puts the drawn image's centre in the viewport's centre.
     origem_ = {};
 }
 
-void vista::marcar_janela(ponto janela)
+void vista::marcar_janela(ponto visor)
 {
-    marca_janela_arrasto_ = janela;
-    if (janela_) janela_marcada_ = *janela_;
+    marca_arrasto_janela_ = visor;
+    if (ajustes_.janela) janela_marcada_ = *ajustes_.janela;
 }
 
-void vista::arrastar_janela(ponto janela)
+void vista::arrastar_janela(ponto visor)
 {
-    if (!janela_) return;
+    auto& janela = ajustes_.janela;
+    if (!janela) return;
     const double passo = std::max(janela_marcada_.largura / 256.0, 1.0);
-    janela_->largura = std::max(janela_marcada_.largura + (janela.x - marca_janela_arrasto_.x) * passo, 1.0);
-    janela_->centro = janela_marcada_.centro + (janela.y - marca_janela_arrasto_.y) * passo;
+    janela->largura = std::max(janela_marcada_.largura + (visor.x - marca_arrasto_janela_.x) * passo, 1.0);
+    janela->centro = janela_marcada_.centro + (visor.y - marca_arrasto_janela_.y) * passo;
 }
 
 void vista::definir_quadros(std::uint32_t total)
@@ -77,10 +75,10 @@ geometria_render vista::enquadrar(int cw, int ch, int lw, int lh) const
     return calcular_geometria(cw, ch, lw, lh, zoom_);
 }
 
-void vista::aplicar(const geometria_render& g, int janela_largura, int janela_altura)
+void vista::aplicar(const geometria_render& g, int visor_largura, int visor_altura)
 {
     geometria_ = g;
-    origem_ = confinar(origem_, janela_largura, janela_altura);
+    origem_ = confinar(origem_, visor_largura, visor_altura);
 }
 
 bool vista::enquadrada_em(int cw, int ch) const
@@ -100,32 +98,32 @@ std::optional<retangulo> vista::limites() const
     return retangulo{geometria_->esquerda(), geometria_->topo(), geometria_->largura, geometria_->altura};
 }
 
-void vista::marcar(ponto janela)
+void vista::marcar(ponto visor)
 {
-    marca_janela_ = janela;
+    marca_visor_ = visor;
     marca_origem_ = origem_;
 }
 
-void vista::arrastar(ponto janela, int janela_largura, int janela_altura)
+void vista::arrastar(ponto visor, int visor_largura, int visor_altura)
 {
-    const double x = marca_origem_.x - (janela.x - marca_janela_.x);
-    const double y = marca_origem_.y - (janela.y - marca_janela_.y);
-    origem_ = confinar({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))}, janela_largura,
-                       janela_altura);
+    const double x = marca_origem_.x - (visor.x - marca_visor_.x);
+    const double y = marca_origem_.y - (visor.y - marca_visor_.y);
+    origem_ = confinar({static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))}, visor_largura,
+                       visor_altura);
 }
 
-deslocamento vista::confinar(deslocamento origem, int janela_largura, int janela_altura) const
+deslocamento vista::confinar(deslocamento origem, int visor_largura, int visor_altura) const
 {
     const auto r = limites();
     if (!r) return origem;
-    return {confinar_eixo(origem.x, janela_largura, r->x, r->direita()),
-            confinar_eixo(origem.y, janela_altura, r->y, r->baixo())};
+    return {confinar_eixo(origem.x, visor_largura, r->x, r->direita()),
+            confinar_eixo(origem.y, visor_altura, r->y, r->baixo())};
 }
 
-std::optional<ponto> vista::para_imagem(ponto janela) const
+std::optional<ponto> vista::para_imagem(ponto visor) const
 {
     if (!geometria_) return std::nullopt;
-    const ponto tela = para_tela(janela);
+    const ponto tela = para_tela(visor);
     return ponto{(tela.x - geometria_->esquerda()) / geometria_->escala_atual,
                  (tela.y - geometria_->topo()) / geometria_->escala_atual};
 }
@@ -133,7 +131,7 @@ std::optional<ponto> vista::para_imagem(ponto janela) const
 std::optional<ponto> vista::de_imagem(ponto imagem) const
 {
     if (!geometria_) return std::nullopt;
-    return para_janela({imagem.x * geometria_->escala_atual + geometria_->esquerda(),
+    return para_visor({imagem.x * geometria_->escala_atual + geometria_->esquerda(),
                         imagem.y * geometria_->escala_atual + geometria_->topo()});
 }
 
@@ -143,14 +141,14 @@ std::optional<ponto> vista::centro_visto() const
     return para_imagem({geometria_->tela_largura / 2.0, geometria_->tela_altura / 2.0});
 }
 
-void vista::centralizar_em(ponto imagem, int janela_largura, int janela_altura)
+void vista::centralizar_em(ponto imagem, int visor_largura, int visor_altura)
 {
     if (!geometria_) return;
     const ponto tela{imagem.x * geometria_->escala_atual + geometria_->esquerda(),
                      imagem.y * geometria_->escala_atual + geometria_->topo()};
-    origem_ = confinar({static_cast<int>(std::lround(tela.x - janela_largura / 2.0)),
-                        static_cast<int>(std::lround(tela.y - janela_altura / 2.0))},
-                       janela_largura, janela_altura);
+    origem_ = confinar({static_cast<int>(std::lround(tela.x - visor_largura / 2.0)),
+                        static_cast<int>(std::lround(tela.y - visor_altura / 2.0))},
+                       visor_largura, visor_altura);
 }
 
 std::optional<double> vista::distancia(ponto inicio, ponto fim) const

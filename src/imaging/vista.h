@@ -1,15 +1,16 @@
 #pragma once
 // What the main window shows and how: the zoom, the fit, the pan, the mapping
-// from window to image, the ruler's distance and the three adjustments. The
-// window wires its widgets to one of these and paints what it says.
+// from the viewport to the image, the distance a measurement spans, the
+// adjustments and the render request they make. The window wires its widgets
+// to one of these and paints what it says.
 //
-// Three frames of reference: the window (pointer positions), the canvas (the
-// window moved by the pan origin, whole pixels) and the image (its own
-// pixels, at the scale of the last render).
+// Three frames of reference: the viewport (`visor`: pointer positions), the
+// canvas (the viewport moved by the pan origin, whole pixels) and the image
+// (its own pixels, at the scale of the last render).
 
 #include "exame.h"
 #include "geometria.h"
-#include "janela.h"
+#include "pedido_render.h"
 #include "retangulo.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ struct ponto {
     bool operator==(const ponto&) const = default;
 };
 
-// The pan origin: the canvas point at the window's top-left corner.
+// The pan origin: the canvas point at the viewport's top-left corner.
 struct deslocamento {
     int x = 0;
     int y = 0;
@@ -34,13 +35,8 @@ struct deslocamento {
 
 class vista {
 public:
-    static constexpr double zoom_minimo = 1.0;
-    static constexpr double zoom_maximo = 8.0;
     // 20% per wheel step.
     static constexpr int passos_zoom_por_unidade = 5;
-    static constexpr double brilho_padrao = 0.0;
-    static constexpr double contraste_padrao = 1.0;
-    static constexpr double nitidez_padrao = 0.0;
 
     double zoom() const { return zoom_; }
     // As the zoom slider gives it: already within its range.
@@ -53,24 +49,27 @@ public:
     // The label's value: the percentage rounded to the nearest whole.
     int zoom_percentual() const { return static_cast<int>(std::lround(zoom_ * 100)); }
 
-    double brilho() const { return brilho_; }
-    double contraste() const { return contraste_; }
-    double nitidez() const { return nitidez_; }
-    void definir_brilho(double valor) { brilho_ = valor; }
-    void definir_contraste(double valor) { contraste_ = valor; }
-    void definir_nitidez(double valor) { nitidez_ = valor; }
+    const ajustes_exibicao& ajustes() const { return ajustes_; }
+    double brilho() const { return ajustes_.brilho; }
+    double contraste() const { return ajustes_.contraste; }
+    double nitidez() const { return ajustes_.nitidez; }
+    // One of the numeric adjustments, as its slider gives it.
+    void definir(double ajustes_exibicao::*campo, double valor) { ajustes_.*campo = valor; }
     // The display window, or none for the default min-max picture.
-    const std::optional<janela_exibicao>& janela() const { return janela_; }
-    void definir_janela(std::optional<janela_exibicao> janela) { janela_ = std::move(janela); }
-    // A middle-button drag from `janela` (window pixels) changes the window
-    // from what it was when the button went down: each pixel right widens
-    // it, and each pixel down raises its centre, by 1/256 of that width (at
+    const std::optional<janela_exibicao>& janela() const { return ajustes_.janela; }
+    void definir_janela(std::optional<janela_exibicao> janela) { ajustes_.janela = std::move(janela); }
+    // A middle-button drag from `visor` changes the display window from
+    // what it was when the button went down: each pixel right widens it,
+    // and each pixel down raises its centre, by 1/256 of that width (at
     // least one unit of the exam's values). Nothing without a window.
-    void marcar_janela(ponto janela);
-    void arrastar_janela(ponto janela);
+    void marcar_janela(ponto visor);
+    void arrastar_janela(ponto visor);
+
+    // The picture of the drawn image `g` at the current adjustments.
+    pedido_render pedido(const geometria_render& g) const { return {ajustes_, g.largura, g.altura}; }
 
     // Zoom 1, the adjustments at their defaults, the default picture and
-    // the drawn image's centre in the window's centre, as a new exam starts.
+    // the drawn image's centre in the viewport's centre, as a new exam starts.
     void resetar();
 
     // The file's frame count and the frame asked for (0-based), which the
@@ -96,8 +95,8 @@ public:
     geometria_render enquadrar(int cw, int ch, int lw, int lh) const;
     // A render succeeded with `g`: its scale becomes the current one, the
     // drawn image the limits of the pan, and the origin is confined to them
-    // in a window of janela_largura x janela_altura.
-    void aplicar(const geometria_render& g, int janela_largura, int janela_altura);
+    // in a viewport of visor_largura x visor_altura.
+    void aplicar(const geometria_render& g, int visor_largura, int visor_altura);
     // The last render was fitted to a cw x ch canvas.
     bool enquadrada_em(int cw, int ch) const;
     // None until a render succeeds.
@@ -106,25 +105,25 @@ public:
     std::optional<retangulo> limites() const;
 
     deslocamento origem() const { return origem_; }
-    // The image point in the middle of the window at the last render; none
+    // The image point in the middle of the viewport at the last render; none
     // until a render succeeds.
     std::optional<ponto> centro_visto() const;
     // Moves the origin so that the image point `imagem` is in the middle of a
-    // janela_largura x janela_altura window, within the limits; nothing before
+    // visor_largura x visor_altura viewport, within the limits; nothing before
     // a render.
-    void centralizar_em(ponto imagem, int janela_largura, int janela_altura);
-    // The pointer goes down at `janela`; a drag starts from the origin now.
-    void marcar(ponto janela);
+    void centralizar_em(ponto imagem, int visor_largura, int visor_altura);
+    // The pointer goes down at `visor`; a drag starts from the origin now.
+    void marcar(ponto visor);
     // Moves the origin so that the content follows the pointer one to one,
-    // within the limits. A limit wider than the window keeps the window
-    // inside it; a narrower one stays wholly inside the window, so a pan can
-    // never lose the image. Before any render nothing limits it.
-    void arrastar(ponto janela, int janela_largura, int janela_altura);
+    // within the limits. A limit wider than the viewport keeps the viewport
+    // inside it; a narrower one stays wholly inside the viewport, so a pan
+    // can never lose the image. Before any render nothing limits it.
+    void arrastar(ponto visor, int visor_largura, int visor_altura);
 
-    ponto para_tela(ponto janela) const { return {janela.x + origem_.x, janela.y + origem_.y}; }
-    ponto para_janela(ponto tela) const { return {tela.x - origem_.x, tela.y - origem_.y}; }
+    ponto para_tela(ponto visor) const { return {visor.x + origem_.x, visor.y + origem_.y}; }
+    ponto para_visor(ponto tela) const { return {tela.x - origem_.x, tela.y - origem_.y}; }
     // In image pixels; none until a render succeeds.
-    std::optional<ponto> para_imagem(ponto janela) const;
+    std::optional<ponto> para_imagem(ponto visor) const;
     std::optional<ponto> de_imagem(ponto imagem) const;
 
     // Distance between two canvas points at the current scale, in the
@@ -132,21 +131,18 @@ public:
     std::optional<double> distancia(ponto inicio, ponto fim) const;
 
 private:
-    deslocamento confinar(deslocamento origem, int janela_largura, int janela_altura) const;
+    deslocamento confinar(deslocamento origem, int visor_largura, int visor_altura) const;
 
-    double zoom_ = 1.0;
-    double brilho_ = brilho_padrao;
-    double contraste_ = contraste_padrao;
-    double nitidez_ = nitidez_padrao;
-    std::optional<janela_exibicao> janela_;
-    ponto marca_janela_arrasto_;
+    double zoom_ = faixa_zoom.padrao;
+    ajustes_exibicao ajustes_;
+    ponto marca_arrasto_janela_;
     janela_exibicao janela_marcada_;
     calibracao calibracao_;
     std::uint32_t quadros_ = 1;
     std::uint32_t quadro_ = 0;
     std::optional<geometria_render> geometria_;
     deslocamento origem_;
-    ponto marca_janela_;
+    ponto marca_visor_;
     deslocamento marca_origem_;
 };
 

@@ -19,11 +19,10 @@
 #include "opcoes.h"
 #include "png.h"
 #include "reproduzir.h"
+#include "vista_pedida.h"
 
 #include "cliente_leitor.h"
-#include "geometria.h"
 #include "normalizacao.h"
-#include "janela.h"
 #include "miniatura.h"
 #include "renderizador.h"
 #include "textos_exame.h"
@@ -36,14 +35,14 @@
 
 namespace {
 
-using namespace mirevo_render;
+using namespace mirevo::render;
 
 struct carga {
     mirevo::conjunto_exame ds;
     std::shared_ptr<const mirevo::pixels_normalizados> pixels;
 };
 
-carga carregar(const mirevo::cliente_leitor& cliente, const mirevo_render::opcoes& op)
+carga carregar(const mirevo::cliente_leitor& cliente, const mirevo::render::opcoes& op)
 {
     // --quadro counts from 1; without it the first frame, as the viewer
     // opens a file.
@@ -52,7 +51,7 @@ carga carregar(const mirevo::cliente_leitor& cliente, const mirevo_render::opcoe
     return {std::move(lido.ds), std::move(pixels)};
 }
 
-int gerar_preview(const mirevo_render::opcoes& op)
+int gerar_preview(const mirevo::render::opcoes& op)
 {
     try {
         const mirevo::cliente_leitor cliente(mirevo::limites_preview);
@@ -66,7 +65,7 @@ int gerar_preview(const mirevo_render::opcoes& op)
             miniatura = mirevo::miniatura(*c->pixels, 250);
             tempos.push_back(ms_desde(t0));
         }
-        mirevo_render::salvar_png(std::move(miniatura), op.preview);
+        mirevo::render::salvar_png(std::move(miniatura), op.preview);
         std::cout << mirevo::texto_info_preview(c->ds);
         if (op.repetir > 1) std::fprintf(stderr, "{\"ms_preview\":%.3f}\n", mediana(tempos));
         return 0;
@@ -76,18 +75,7 @@ int gerar_preview(const mirevo_render::opcoes& op)
     }
 }
 
-// The window --janela asks for, if any, as the viewer's selector offers it.
-std::optional<mirevo::janela_exibicao> janela_pedida(const mirevo::conjunto_exame& ds, const mirevo_render::opcoes& op)
-{
-    if (op.janela_centro_largura)
-        return mirevo::janela_do_exame(ds, op.janela_centro_largura->first, op.janela_centro_largura->second);
-    if (op.janela.empty()) return std::nullopt;
-    for (const auto& opcao : mirevo::opcoes_exibicao(ds))
-        if (opcao.chave == op.janela && opcao.habilitada) return opcao.janela;
-    throw std::invalid_argument("janela indisponível para este exame: " + op.janela);
-}
-
-int renderizar(const mirevo_render::opcoes& op)
+int renderizar(const mirevo::render::opcoes& op)
 {
     std::vector<double> tempos_leitura, tempos_render, tempos_quadro;
     std::optional<carga> c;
@@ -101,34 +89,33 @@ int renderizar(const mirevo_render::opcoes& op)
             // A frame change in the viewer goes on to the new frame's
             // picture at the current settings, with nothing of it cached.
             const mirevo::renderizador novo(c->pixels);
-            const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, novo.largura_fonte(),
-                                                      novo.altura_fonte(), op.zoom);
-            novo.completa({op.brilho, op.contraste, op.nitidez, g.largura, g.altura});
+            novo.completa(pedido_de(vista_pedida(op, c->ds), op, novo.largura_fonte(), novo.altura_fonte()));
             tempos_quadro.push_back(ms_desde(t0));
         }
     }
 
     mirevo::renderizador r(c->pixels);
-    const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, r.largura_fonte(),
-                                              r.altura_fonte(), op.zoom);
     if (op.resumo) {
         std::cout << mirevo::texto_resumo(c->ds);
         return 0;
     }
-    const std::optional<mirevo::janela_exibicao> janela = janela_pedida(c->ds, op);
+    const auto vista = vista_pedida(op, c->ds);
+    const auto g = vista.enquadrar(op.tela_largura, op.tela_altura, r.largura_fonte(), r.altura_fonte());
+    const auto pedido = vista.pedido(g);
     mirevo::imagem8 imagem;
     for (int i = 0; i < op.repetir; ++i) {
         // What a brightness change costs in the viewer: the setting moves
         // away and back, so nothing computed for the last value is reused.
-        r.regiao({op.brilho == 0 ? 1.0 : 0.0, op.contraste, op.nitidez, g.largura, g.altura, janela}, 0, 0, 1, 1);
+        auto outro = pedido;
+        outro.ajustes.brilho = pedido.ajustes.brilho == 0 ? 1.0 : 0.0;
+        r.regiao(outro, 0, 0, 1, 1);
         const auto t1 = relogio::now();
-        const mirevo::pedido_render pedido{op.brilho, op.contraste, op.nitidez, g.largura, g.altura, janela};
         imagem = op.recorte ? r.regiao(pedido, op.recorte->x, op.recorte->y, op.recorte->largura,
                                        op.recorte->altura)
                             : r.completa(pedido);
         tempos_render.push_back(ms_desde(t1));
     }
-    if (!op.saida.empty()) mirevo_render::salvar_png(std::move(imagem), op.saida);
+    if (!op.saida.empty()) mirevo::render::salvar_png(std::move(imagem), op.saida);
     std::printf("{\"largura\":%d,\"altura\":%d,\"escala\":%.17g,\"ms_leitura\":%.3f,\"ms_render\":%.3f",
                 g.largura, g.altura, g.escala_atual, mediana(tempos_leitura), mediana(tempos_render));
     if (!tempos_quadro.empty()) std::printf(",\"ms_quadro\":%.3f", mediana(tempos_quadro));
@@ -140,15 +127,15 @@ int renderizar(const mirevo_render::opcoes& op)
 
 int main(int argc, char** argv)
 {
-    mirevo_render::opcoes op;
+    mirevo::render::opcoes op;
     try {
-        op = mirevo_render::interpretar_opcoes(argc, argv);
+        op = mirevo::render::interpretar_opcoes(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "Erro: " << e.what() << '\n';
         return 1;
     }
     if (op.ajuda) {
-        std::cout << mirevo_render::texto_uso() << '\n';
+        std::cout << mirevo::render::texto_uso() << '\n';
         return 0;
     }
     if (!op.preview.empty()) return gerar_preview(op);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 using relogio = std::chrono::steady_clock;
 
@@ -33,4 +33,4 @@ inline void esperar_reserva(const mirevo::cliente_leitor& cliente)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
-} // namespace mirevo_render
+} // namespace mirevo::render

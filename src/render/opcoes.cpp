@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 namespace {
 
@@ -97,12 +97,14 @@ opcoes interpretar_opcoes(int argc, char** argv)
             op.tela_altura = t[1];
         } else if (a == "--zoom") {
             op.zoom = numero<double>(v, a);
-            if (op.zoom < 1.0 || op.zoom > 8.0) recusar("o zoom vai de 1 a 8");
-        } else if (a == "--brilho") op.brilho = numero<double>(v, a);
-        else if (a == "--contraste") op.contraste = numero<double>(v, a);
+            if (op.zoom < mirevo::faixa_zoom.minimo || op.zoom > mirevo::faixa_zoom.maximo)
+                recusar("o zoom vai de 1 a 8");
+        } else if (a == "--brilho") op.ajustes.brilho = numero<double>(v, a);
+        else if (a == "--contraste") op.ajustes.contraste = numero<double>(v, a);
         else if (a == "--nitidez") {
-            op.nitidez = numero<double>(v, a);
-            if (op.nitidez < 0 || op.nitidez > 5) recusar("a nitidez vai de 0 a 5");
+            op.ajustes.nitidez = numero<double>(v, a);
+            if (op.ajustes.nitidez < mirevo::faixa_nitidez.minimo || op.ajustes.nitidez > mirevo::faixa_nitidez.maximo)
+                recusar("a nitidez vai de 0 a 5");
         } else if (a == "--recorte") {
             const auto r = inteiros(v, ',', 4, a);
             if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0) recusar("recorte inválido");
@@ -130,4 +132,4 @@ opcoes interpretar_opcoes(int argc, char** argv)
     return op;
 }
 
-} // namespace mirevo_render
+} // namespace mirevo::render

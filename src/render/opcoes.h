@@ -1,12 +1,14 @@
 #pragma once
 // Command line of mirevo_render.
 
+#include "pedido_render.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 struct retangulo {
     int x = 0, y = 0, largura = 0, altura = 0;
@@ -17,10 +19,9 @@ struct opcoes {
     std::uint32_t quadro = 0;          // --quadro K: frame K, 1-based; 0 = the file as the viewer opens it
     int tela_largura = 1000;
     int tela_altura = 800;
-    double zoom = 1.0;
-    double brilho = 0.0;
-    double contraste = 1.0;
-    double nitidez = 0.0;
+    double zoom = mirevo::faixa_zoom.padrao;
+    // The display window is given apart, by name, below: it depends on the exam.
+    mirevo::ajustes_exibicao ajustes;
     // --janela: an entry of the display selector (arquivo, pulmao, ...), or
     // a centre and width on the exam's values; neither: the default picture.
     std::string janela;
@@ -40,4 +41,4 @@ const char* texto_uso();
 // Throws std::invalid_argument with a Portuguese message on a bad command line.
 opcoes interpretar_opcoes(int argc, char** argv);
 
-} // namespace mirevo_render
+} // namespace mirevo::render

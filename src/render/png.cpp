@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 void salvar_png(mirevo::imagem8 imagem, const std::string& caminho)
 {
@@ -15,4 +15,4 @@ void salvar_png(mirevo::imagem8 imagem, const std::string& caminho)
         throw std::runtime_error("não foi possível gravar " + caminho);
 }
 
-} // namespace mirevo_render
+} // namespace mirevo::render

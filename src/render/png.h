@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 // Writes a grey or RGB picture as PNG; throws std::runtime_error on failure.
 void salvar_png(mirevo::imagem8 imagem, const std::string& caminho);
 
-} // namespace mirevo_render
+} // namespace mirevo::render

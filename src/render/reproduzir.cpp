@@ -5,9 +5,9 @@
 #include "reproduzir.h"
 
 #include "medidas.h"
+#include "vista_pedida.h"
 
 #include "cache_quadros.h"
-#include "geometria.h"
 #include "renderizador.h"
 #include "reproducao.h"
 
@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-namespace mirevo_render {
+namespace mirevo::render {
 
 namespace {
 
@@ -41,11 +41,10 @@ void reproduzir(const opcoes& op)
     cache.guardar(0, mirevo::normalizar_exame(primeiro));
     esperar_reserva(cliente);
 
+    const mirevo::vista vista = vista_pedida(op, primeiro.ds);
     const auto desenhar = [&](const pixels_ptr& px) {
         const mirevo::renderizador r(px);
-        const auto g = mirevo::calcular_geometria(op.tela_largura, op.tela_altura, r.largura_fonte(),
-                                                  r.altura_fonte(), op.zoom);
-        return r.completa({op.brilho, op.contraste, op.nitidez, g.largura, g.altura});
+        return r.completa(pedido_de(vista, op, r.largura_fonte(), r.altura_fonte()));
     };
     const auto pronto = [&](std::uint32_t q) { return cache.contem(q); };
     const auto ler = [&](std::uint32_t q, std::uint32_t n) {
@@ -68,9 +67,9 @@ void reproduzir(const opcoes& op)
         // one starts at once: one read under way at all times, never a queue.
         while (true) {
             if (!em_curso) {
-                const auto q = r.a_ler(relogio::now(), pronto);
-                if (!q) break;
-                em_curso = ler(*q, r.lote_a_ler(*q, pronto, por_leitura));
+                const auto proxima = r.proxima_leitura(relogio::now(), pronto, por_leitura);
+                if (!proxima) break;
+                em_curso = ler(proxima->primeiro, proxima->quantos);
             }
             if (em_curso->resultado.wait_until(proximo_tique) != std::future_status::ready) break;
             std::uint32_t q = em_curso->primeiro;
@@ -90,4 +89,4 @@ void reproduzir(const opcoes& op)
                 mediana(tempos_leitura));
 }
 
-} // namespace mirevo_render
+} // namespace mirevo::render

@@ -1,6 +1,6 @@
 #include "argumentos.h"
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -53,4 +53,4 @@ decisao_linha_comando interpretar_linha_comando(const std::vector<std::string>& 
     return d;
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

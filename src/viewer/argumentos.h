@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 struct decisao_linha_comando {
     // Open the window; with a file to load, its path as the bytes given.
@@ -22,4 +22,4 @@ struct decisao_linha_comando {
 // options, so that a file whose name starts with '-' can still be given.
 decisao_linha_comando interpretar_linha_comando(const std::vector<std::string>& argumentos);
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

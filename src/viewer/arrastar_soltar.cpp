@@ -1,17 +1,16 @@
 #include "arrastar_soltar.h"
 
-#include "mirevo.h"
-
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
+#include <QWidget>
 
 #include <optional>
 
 #include <sys/stat.h>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -30,7 +29,7 @@ std::optional<std::string> caminho_local(const QUrl& url)
 
 class receptor_soltura : public QObject {
 public:
-    explicit receptor_soltura(mirevo& janela_) : QObject(&janela_), janela(janela_)
+    receptor_soltura(QWidget& janela_, acoes_soltura acoes_) : QObject(&janela_), janela(janela_), acoes(std::move(acoes_))
     {
         janela.setAcceptDrops(true);
         qApp->installEventFilter(this);
@@ -72,13 +71,14 @@ private:
         // source waits for that answer.
         QTimer::singleShot(0, &janela, [this, pedido] {
             if (pedido.o_que == pedido_soltura::acao::carregar)
-                janela.carregar_exame_direto(pedido.caminho);
+                acoes.carregar(pedido.caminho);
             else if (pedido.o_que == pedido_soltura::acao::abrir_pasta)
-                janela.abrir_navegador(pedido.caminho);
+                acoes.abrir_pasta(pedido.caminho);
         });
     }
 
-    mirevo& janela;
+    QWidget& janela;
+    acoes_soltura acoes;
 };
 
 } // namespace
@@ -93,6 +93,6 @@ pedido_soltura interpretar_soltura(const QList<QUrl>& urls)
     return {pasta ? pedido_soltura::acao::abrir_pasta : pedido_soltura::acao::carregar, *caminho};
 }
 
-void aceitar_arquivos_soltos(mirevo& janela) { new receptor_soltura(janela); }
+void aceitar_arquivos_soltos(QWidget& janela, acoes_soltura acoes) { new receptor_soltura(janela, std::move(acoes)); }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

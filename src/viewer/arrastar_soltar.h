@@ -6,11 +6,12 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
 #include <string>
 
-namespace visualizador {
+class QWidget;
 
-class mirevo;
+namespace mirevo::visualizador {
 
 struct pedido_soltura {
     enum class acao { recusar, carregar, abrir_pasta };
@@ -22,8 +23,14 @@ struct pedido_soltura {
 // that URL is not a local file.
 pedido_soltura interpretar_soltura(const QList<QUrl>& urls);
 
-// Takes the drops on every part of the window, so that none lands as text in
-// the summary box.
-void aceitar_arquivos_soltos(mirevo& janela);
+// What a drop asks of the window: a path as the file system's bytes.
+struct acoes_soltura {
+    std::function<void(const std::string& arquivo)> carregar;
+    std::function<void(const std::string& pasta)> abrir_pasta;
+};
 
-} // namespace visualizador
+// Takes the drops on every part of `janela`, so that none lands as text in
+// the summary box.
+void aceitar_arquivos_soltos(QWidget& janela, acoes_soltura acoes);
+
+} // namespace mirevo::visualizador

@@ -2,10 +2,20 @@
 // The window's keyboard chords beyond Ctrl+O and Esc: zoom steps, reset,
 // quit and the walk through the folder of the exam on show.
 
-namespace visualizador {
+#include <functional>
 
-class mirevo;
+class QWidget;
 
-void ligar_atalhos(mirevo& janela);
+namespace mirevo::visualizador {
 
-} // namespace visualizador
+// What the chords ask of the window.
+struct acoes_atalhos {
+    std::function<void(int passo)> zoom_por_passo;  // a wheel step in (> 0) or out
+    std::function<void()> resetar_vista;
+    std::function<void(int passo)> avancar_na_pasta;
+};
+
+// Binds the chords on `janela`, which Ctrl+Q closes.
+void ligar_atalhos(QWidget& janela, const acoes_atalhos& acoes);
+
+} // namespace mirevo::visualizador

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace mirevo::visualizador {
+
 namespace {
 
 // A load runs in the background and may fail while the exam browser, kept
@@ -30,3 +32,5 @@ dialogos_padrao& dialogos()
     };
     return atuais;
 }
+
+} // namespace mirevo::visualizador

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace mirevo::visualizador {
+
 struct dialogos_padrao {
     std::function<void(QWidget* pai, const QString& titulo, const QString& texto)> erro;
     std::function<void(QWidget* pai, const QString& titulo, const QString& texto)> informacao;
@@ -17,3 +19,5 @@ struct dialogos_padrao {
 
 // The functions in use; start as Qt's message boxes and folder chooser.
 dialogos_padrao& dialogos();
+
+} // namespace mirevo::visualizador

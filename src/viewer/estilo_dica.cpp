@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace mirevo::visualizador {
+
 estilo_dica::estilo_dica(QObject* dono) : QProxyStyle(QApplication::style()->name())
 {
     setParent(dono);
@@ -14,3 +16,5 @@ int estilo_dica::styleHint(StyleHint dica, const QStyleOption* opcao, const QWid
         return atraso_ms;
     return QProxyStyle::styleHint(dica, opcao, widget, retorno);
 }
+
+} // namespace mirevo::visualizador

@@ -4,6 +4,8 @@
 
 #include <QProxyStyle>
 
+namespace mirevo::visualizador {
+
 class estilo_dica : public QProxyStyle {
     Q_OBJECT
 public:
@@ -14,3 +16,5 @@ public:
     int styleHint(StyleHint dica, const QStyleOption* opcao, const QWidget* widget,
                   QStyleHintReturn* retorno) const override;
 };
+
+} // namespace mirevo::visualizador

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QRadialGradient>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -60,4 +60,4 @@ QIcon icone_mirevo()
     return icone;
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -5,8 +5,8 @@
 
 #include <QIcon>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 QIcon icone_mirevo();
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

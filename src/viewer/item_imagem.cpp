@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace mirevo::visualizador {
+
 namespace {
 
 // Enough for a few screens of tiles; older ones go first.
@@ -21,8 +23,8 @@ int em_pixels_do_dispositivo(int logico, qreal razao)
 
 } // namespace
 
-item_imagem::item_imagem(std::shared_ptr<const mirevo::renderizador> renderizador,
-                         const mirevo::pedido_render& pedido, render_em_fundo* fundo)
+item_imagem::item_imagem(std::shared_ptr<const ::mirevo::renderizador> renderizador,
+                         const ::mirevo::pedido_render& pedido, render_em_fundo* fundo)
     : renderizador_(std::move(renderizador)), logico_(pedido), pedido_(pedido), ladrilhos_(limite_cache_bytes),
       fundo_(fundo)
 {
@@ -155,3 +157,5 @@ void item_imagem::pintar_guardados(QPainter* pintor, const QRectF& logico, const
             if (const QImage* guardado = ladrilhos_.object(chave(coluna, linha)))
                 pintor->drawImage(QPointF(coluna * lado_ladrilho, linha * lado_ladrilho) / razao_, *guardado);
 }
+
+} // namespace mirevo::visualizador

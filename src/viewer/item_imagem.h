@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace mirevo::visualizador {
+
 class render_em_fundo;
 
 class item_imagem : public QGraphicsItem {
@@ -28,7 +30,7 @@ public:
     // The request's output size is the item's logical size; the item scales
     // it to the device it paints on. With `fundo`, tiles beyond its limit of
     // light work are computed there; without, every tile at the paint.
-    item_imagem(std::shared_ptr<const mirevo::renderizador> renderizador, const mirevo::pedido_render& pedido,
+    item_imagem(std::shared_ptr<const ::mirevo::renderizador> renderizador, const ::mirevo::pedido_render& pedido,
                 render_em_fundo* fundo = nullptr);
 
     enum { Type = UserType + 1 };
@@ -59,9 +61,9 @@ private:
     // What is kept (the old picture, then the tiles), computing nothing.
     void pintar_guardados(QPainter* pintor, const QRectF& logico, const QRect& exposto);
 
-    std::shared_ptr<const mirevo::renderizador> renderizador_;
-    const mirevo::pedido_render logico_;
-    mirevo::pedido_render pedido_;  // at the device ratio of the last paint
+    std::shared_ptr<const ::mirevo::renderizador> renderizador_;
+    const ::mirevo::pedido_render logico_;
+    ::mirevo::pedido_render pedido_;  // at the device ratio of the last paint
     qreal razao_ = 1;
     QCache<quint64, QImage> ladrilhos_;
 
@@ -74,3 +76,5 @@ private:
     std::unique_ptr<item_imagem> anterior_;
     QPointF deslocamento_anterior_;
 };
+
+} // namespace mirevo::visualizador

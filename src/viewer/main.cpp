@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     // Read before Qt starts, from the raw bytes: a path need not be valid
     // text, and --help or --version must answer without a display.
     const auto decisao =
-        visualizador::interpretar_linha_comando(std::vector<std::string>(argv + 1, argv + argc));
+        mirevo::visualizador::interpretar_linha_comando(std::vector<std::string>(argv + 1, argv + argc));
     if (!decisao.abrir_janela) {
         std::cout << decisao.saida;
         std::cerr << decisao.erro;
@@ -28,10 +28,10 @@ int main(int argc, char** argv)
     // them to the desktop entry.
     QApplication::setApplicationName(QStringLiteral("Mirevo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("br.mirevo.Mirevo"));
-    QApplication::setWindowIcon(visualizador::icone_mirevo());
-    instalar_traducao(app);
+    QApplication::setWindowIcon(mirevo::visualizador::icone_mirevo());
+    mirevo::visualizador::instalar_traducao(app);
 
-    visualizador::mirevo janela;
+    mirevo::visualizador::mirevo janela;
     janela.show();
     if (decisao.arquivo)
         // After the window's own start-up, so that the exam fits the window

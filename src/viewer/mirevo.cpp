@@ -7,9 +7,12 @@
 #include "dialogos.h"
 #include "dicom_open_window.h"
 #include "estilo_dica.h"
+#include "navegacao_pasta.h"
+#include "fonte.h"
 #include "renderizador.h"
 #include "slider_continuo.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,17 +23,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
 const QString texto_abrir = QStringLiteral("Abrir DICOM...     CTRL+O");
-
-QFont fonte_arial(int pontos) { return QFont(QStringLiteral("Arial"), pontos, QFont::Bold); }
 
 // Stacks a widget in a column with the given gaps above and below; centred,
 // or stretched across with `lados` of margin when `preencher`.
@@ -52,7 +54,7 @@ void empilhar(QVBoxLayout* coluna, QWidget* widget, int acima, int abaixo, bool 
 QLabel* titulo_secao(const QString& texto)
 {
     auto* label = new QLabel(texto);
-    label->setFont(fonte_arial(16));
+    label->setFont(fonte_arial_negrito(16));
     return label;
 }
 
@@ -91,14 +93,26 @@ mirevo::mirevo(const std::string& leitor)
     linha->addWidget(canvas, 1);
     ligar_canvas();
 
+    nomear_widgets();
+
     // Enabled only while a load runs; at any other time Esc belongs to the
     // widget with the focus.
     atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     atalho_cancelar->setEnabled(false);
     connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
 
-    ligar_atalhos(*this);
-    aceitar_arquivos_soltos(*this);
+    auto* navegacao = new navegacao_pasta(
+        this, [this](const std::string& caminho, const std::string& pasta) { carregar_exame_direto(caminho, pasta); },
+        leitor_carga->executavel());
+    connect(this, &mirevo::exame_exibido, navegacao, &navegacao_pasta::seguir_exame_exibido);
+    ligar_atalhos(*this, {[this](int passo) { zoom_por_passo(passo); },
+                          // Like the image handlers, and unlike the button, it waits for an exam.
+                          [this] {
+                              if (exibido_) resetar_vista();
+                          },
+                          [navegacao](int passo) { navegacao->avancar(passo); }});
+    aceitar_arquivos_soltos(*this, {[this](const std::string& arquivo) { carregar_exame_direto(arquivo); },
+                                    [this](const std::string& pasta) { abrir_navegador(pasta); }});
 }
 
 mirevo::~mirevo()
@@ -106,6 +120,33 @@ mirevo::~mirevo()
     // The load's own threads end with `carga`; the cursor is the application's.
     if (carregando())
         encerrar_carga();
+}
+
+void mirevo::nomear_widgets()
+{
+    const std::pair<QWidget*, const char*> widgets[] = {
+        {toolbar, "toolbar"},
+        {btn_atalho_abrir, "btn_atalho_abrir"},
+        {separador, "separador"},
+        {btn_atalho_doacao, "btn_atalho_doacao"},
+        {main_container, "main_container"},
+        {painel_lateral, "painel_lateral"},
+        {slider_brilho, "slider_brilho"},
+        {slider_contraste, "slider_contraste"},
+        {slider_nitidez, "slider_nitidez"},
+        {label_zoom_pct, "label_zoom_pct"},
+        {slider_zoom, "slider_zoom"},
+        {txt_metadados, "txt_metadados"},
+        {canvas, "canvas"},
+        {painel_quadros, "painel_quadros"},
+        {label_quadro, "label_quadro"},
+        {slider_quadro, "slider_quadro"},
+        {btn_reproduzir, "btn_reproduzir"},
+        {combo_exibicao, "combo_exibicao"},
+        {label_janela, "label_janela"},
+        {label_valor, "label_valor"},
+    };
+    for (const auto& [widget, nome] : widgets) widget->setObjectName(QLatin1String(nome));
 }
 
 void mirevo::configurar_menu()
@@ -176,19 +217,18 @@ void mirevo::construir_painel()
     coluna->setSpacing(0);
 
     empilhar(coluna, titulo_secao(QStringLiteral("FERRAMENTAS")), 10, 10);
-    using ::mirevo::vista;
-    slider_brilho = criar_slider(QStringLiteral("Brilho"), -100, 100, vista::brilho_padrao,
-                                 &vista::definir_brilho);
-    slider_contraste = criar_slider(QStringLiteral("Contraste"), 0.1, 3.0, vista::contraste_padrao,
-                                    &vista::definir_contraste);
-    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), 0, 5, vista::nitidez_padrao,
-                                  &vista::definir_nitidez);
+    using ::mirevo::ajustes_exibicao;
+    slider_brilho = criar_slider(QStringLiteral("Brilho"), ::mirevo::faixa_brilho, &ajustes_exibicao::brilho);
+    slider_contraste =
+        criar_slider(QStringLiteral("Contraste"), ::mirevo::faixa_contraste, &ajustes_exibicao::contraste);
+    slider_nitidez = criar_slider(QStringLiteral("Nitidez"), ::mirevo::faixa_nitidez, &ajustes_exibicao::nitidez);
 
     label_zoom_pct = new QLabel(QStringLiteral("Zoom: 100%"));
-    label_zoom_pct->setFont(fonte_arial(12));
+    label_zoom_pct->setFont(fonte_arial_negrito(12));
     empilhar(coluna, label_zoom_pct, 10, 0);
 
-    slider_zoom = new slider_continuo(1.0, 8.0, 1.0);
+    slider_zoom = new slider_continuo(::mirevo::faixa_zoom.minimo, ::mirevo::faixa_zoom.maximo,
+                                      ::mirevo::faixa_zoom.padrao);
     slider_zoom->setFixedWidth(largura_slider);
     connect(slider_zoom, &slider_continuo::valor_alterado, this, &mirevo::zoom_pelo_slider);
     empilhar(coluna, slider_zoom, 5, 5);
@@ -217,15 +257,15 @@ void mirevo::construir_painel()
     rolagem->setWidget(conteudo_painel);
 }
 
-slider_continuo* mirevo::criar_slider(const QString& texto, double de, double para, double padrao,
-                                      void (::mirevo::vista::*definir)(double))
+slider_continuo* mirevo::criar_slider(const QString& texto, const ::mirevo::faixa& faixa,
+                                      double ::mirevo::ajustes_exibicao::*campo)
 {
     auto* coluna = static_cast<QVBoxLayout*>(conteudo_painel->layout());
     empilhar(coluna, new QLabel(texto), 0, 0);
-    auto* slider = new slider_continuo(de, para, padrao);
+    auto* slider = new slider_continuo(faixa.minimo, faixa.maximo, faixa.padrao);
     slider->setFixedWidth(largura_slider);
-    connect(slider, &slider_continuo::valor_alterado, this, [this, definir](double valor) {
-        (vista_.*definir)(valor);
+    connect(slider, &slider_continuo::valor_alterado, this, [this, campo](double valor) {
+        vista_.definir(campo, valor);
         atualizar_imagem();
     });
     empilhar(coluna, slider, 5, 5);
@@ -292,4 +332,4 @@ void mirevo::mostrar_doacao()
                                          MIREVO_DOACAO_CHAVE "\n\n" MIREVO_DOACAO_NOME));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

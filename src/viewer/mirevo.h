@@ -1,15 +1,18 @@
 #pragma once
-// The program's main window: the exam on show, its pixels and the ruler in
-// progress. What is shown and how (zoom, pan, scale, adjustments) is its
-// view model's; the window wires its widgets to it.
+// The program's main window. What is shown and how (the frame on show, zoom,
+// pan, adjustments, the display entry, playback, the measuring tools) is the
+// core's; the window wires its widgets to it and paints what it says.
 
 #include "cache_quadros.h"
+#include "caixa_ferramentas.h"
 #include "cliente_leitor.h"
 #include "exame.h"
+#include "exame_em_exibicao.h"
 #include "geometria.h"
 #include "janela.h"
 #include "normalizacao.h"
 #include "reproducao.h"
+#include "selecao_exibicao.h"
 #include "tarefa_recente.h"
 #include "tela.h"
 #include "vista.h"
@@ -35,16 +38,13 @@ class QTimer;
 class QVBoxLayout;
 class QWheelEvent;
 class QWidget;
+
+// All of src/viewer lives in mirevo::visualizador, as src/render lives in
+// mirevo::render. The window class carries the program's name, so inside it
+// the core is named unqualified or as ::mirevo.
+namespace mirevo::visualizador {
+
 class slider_continuo;
-
-namespace mirevo {
-class renderizador;
-}
-
-// The window class carries the program's name, which the core already uses as
-// its namespace; so the window lives in a namespace of its own and reaches the
-// core as ::mirevo.
-namespace visualizador {
 
 // An exam read and normalised, ready to go on show.
 struct exame_preparado;
@@ -57,8 +57,9 @@ public:
     ~mirevo() override;
 
     void configurar_menu();
-    slider_continuo* criar_slider(const QString& texto, double de, double para, double padrao,
-                                  void (::mirevo::vista::*definir)(double));
+    // A labelled slider over `faixa` that sets `campo` of the view's adjustments.
+    slider_continuo* criar_slider(const QString& texto, const ::mirevo::faixa& faixa,
+                                  double ::mirevo::ajustes_exibicao::*campo);
     void abrir_arquivo();
     // The exam browser on `pasta` (the file system's bytes), as after the
     // folder chooser.
@@ -96,6 +97,8 @@ public:
     void finalizar_regua(QMouseEvent* evento);
 
     const ::mirevo::vista& vista() const { return vista_; }
+    // The measuring tools, the right button's drag going to the active one.
+    const ::mirevo::caixa_ferramentas& ferramentas() const { return ferramentas_; }
     // The reader program every read of this window runs.
     const std::string& executavel_leitor() const { return leitor_carga->executavel(); }
 
@@ -115,15 +118,36 @@ public:
     // Of the playback in progress or the last one; none before any.
     const std::optional<::mirevo::reproducao>& reproducao_atual() const { return reproducao_; }
 
-    // State, open to the tests like the widgets below.
-    std::optional<::mirevo::conjunto_exame> ds;
-    std::shared_ptr<const ::mirevo::pixels_normalizados> pixel_original;
-    std::optional<QPointF> ponto_inicio;     // canvas point where the ruler started
-    std::optional<tela::id_item> linha_guia;
-    std::optional<tela::id_item> imagem_tk;  // the image item on the canvas
-    std::string caminho_exame;               // the file on show, as its bytes
-    std::optional<std::string> pasta_lista_exame;  // the folder whose list it came from, if any
+    // The exam on show, none before the first load.
+    const std::optional<::mirevo::conjunto_exame>& dados_exame() const { return ds; }
+    const std::shared_ptr<const ::mirevo::pixels_normalizados>& pixel_original() const
+    {
+        return exibido_.pixel_original();
+    }
+    // The image item on the canvas; a new one at each render.
+    std::optional<tela::id_item> item_imagem_exibido() const { return imagem_tk; }
+    // The file on show, as its bytes.
+    const std::string& caminho_exame() const { return caminho_exame_; }
 
+signals:
+    // A load ended: its exam is on show, its error was reported, or it was
+    // cancelled. Not sent for a load overtaken by a newer one.
+    void carga_terminada();
+    // A load put its exam on show (just before carga_terminada): the file,
+    // and the folder whose list it came from, if any.
+    void exame_exibido(const std::string& caminho, const std::optional<std::string>& pasta_lista);
+    // A frame read ended: its frame is on show or cached, or its error was
+    // reported. Not sent for a read overtaken by a newer one.
+    void quadro_terminado();
+
+private:
+    std::optional<::mirevo::conjunto_exame> ds;
+    // The frame on show, its pixels and its renderer.
+    ::mirevo::exame_em_exibicao exibido_;
+    std::optional<tela::id_item> imagem_tk;
+    std::string caminho_exame_;
+
+    // Each has the object name of its field, by which the tests find it.
     QFrame* toolbar = nullptr;
     QPushButton* btn_atalho_abrir = nullptr;
     QFrame* separador = nullptr;
@@ -145,25 +169,18 @@ public:
     QLabel* label_janela = nullptr;       // the window's width and centre, below the selector
     QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
 
-signals:
-    // A load ended: its exam is on show, its error was reported, or it was
-    // cancelled. Not sent for a load overtaken by a newer one.
-    void carga_terminada();
-    // A load put its exam on show (just before carga_terminada).
-    void exame_exibido();
-    // A frame read ended: its frame is on show or cached, or its error was
-    // reported. Not sent for a read overtaken by a newer one.
-    void quadro_terminado();
-
-private:
     static constexpr int largura_slider = 200;
 
+    // The fields' names, by which the widgets are found as a user finds them.
+    void nomear_widgets();
     void construir_toolbar();
     void construir_painel();
     void ligar_canvas();
     // Flushes pending layout, so that the canvas reports the size it gets.
     QSize tamanho_canvas();
     void mostrar_origem();
+    // The tools' drawings replace the ones on the canvas.
+    void mostrar_ferramentas();
 
     void aplicar_exame(exame_preparado&& exame);
     // The "Erro" box for the file `caminho`.
@@ -185,22 +202,20 @@ private:
     void iniciar_quadros();
     // Frames `quadro` to `quadro + quantos - 1`, with one reader.
     void ler_quadro(std::uint32_t quadro, std::uint32_t quantos = 1);
+    // The frame's own renderer: its caches hold its pixels, so a frame
+    // change starts them afresh while the adjustments stay.
     void exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> pixels);
     void atualizar_controle_quadros();
     void tique_reproducao();
     void parar_reproducao();
 
-    // Built at load from pixel_original and kept, so that its cached stages
-    // serve every later render of the same exam.
-    std::shared_ptr<const ::mirevo::renderizador> renderizador_exame;
     ::mirevo::vista vista_;
+    ::mirevo::caixa_ferramentas ferramentas_;
+    std::vector<tela::id_item> itens_ferramentas_;
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
 
-    std::vector<::mirevo::opcao_exibicao> opcoes_exibicao_;
-    // The window of the last middle-button drag, under the selector's entry
-    // after the options' own; none before one, after a reset or a load.
-    std::optional<::mirevo::janela_exibicao> janela_personalizada_;
+    ::mirevo::selecao_exibicao selecao_exibicao_;
     double quadros_por_segundo_exame = 15;
     ::mirevo::cache_quadros cache_quadros_exame;
     std::optional<::mirevo::reproducao> reproducao_;
@@ -218,4 +233,4 @@ private:
     tarefa_recente carga;
 };
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -14,7 +14,7 @@
 #include <new>
 #include <string_view>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 struct exame_preparado {
     std::string caminho;
@@ -50,8 +50,7 @@ exame_preparado preparar_exame(const ::mirevo::cliente_leitor& leitor, const std
     const ::mirevo::vista inicial;
     const auto g = inicial.enquadrar(tamanho.width(), tamanho.height(), exame.renderizador->largura_fonte(),
                                      exame.renderizador->altura_fonte());
-    exame.renderizador->regiao({inicial.brilho(), inicial.contraste(), inicial.nitidez(), g.largura, g.altura},
-                               0, 0, 1, 1);
+    exame.renderizador->regiao(inicial.pedido(g), 0, 0, 1, 1);
     exame.ds = std::move(lido.ds);
     return exame;
 }
@@ -123,15 +122,13 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
 {
     ds = std::move(exame.ds);
     vista_.definir_calibracao(exame.calibracao);
-    pixel_original = std::move(exame.pixels);
-    renderizador_exame = std::move(exame.renderizador);
-    caminho_exame = std::move(exame.caminho);
-    pasta_lista_exame = std::move(exame.pasta_lista);
+    exibido_ = {std::move(exame.pixels), std::move(exame.renderizador)};
+    caminho_exame_ = std::move(exame.caminho);
     iniciar_quadros();
     preencher_exibicao();
     resetar_vista();
     exibir_metadados();
-    emit exame_exibido();
+    emit exame_exibido(caminho_exame_, exame.pasta_lista);
 }
 
 void mirevo::relatar_falha(const std::exception_ptr& erro, const std::string& caminho)
@@ -150,4 +147,4 @@ void mirevo::relatar_falha(const std::exception_ptr& erro, const std::string& ca
                     texto + QStringLiteral("\nArquivo: ") + nome_na_mensagem(caminho));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

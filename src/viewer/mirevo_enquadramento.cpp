@@ -3,13 +3,13 @@
 
 #include "mirevo.h"
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 void mirevo::acompanhar_tela()
 {
     const QSize tamanho = tamanho_canvas();
     // Nothing on show, or already fitted to this size by a later render.
-    if (!pixel_original || vista_.enquadrada_em(tamanho.width(), tamanho.height()))
+    if (!exibido_ || vista_.enquadrada_em(tamanho.width(), tamanho.height()))
         return;
     const auto centro = vista_.centro_visto();
     atualizar_imagem();
@@ -19,4 +19,4 @@ void mirevo::acompanhar_tela()
     }
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -70,39 +70,32 @@ void mirevo::construir_seletor_exibicao(QVBoxLayout* coluna)
 
 void mirevo::preencher_exibicao()
 {
-    opcoes_exibicao_ = ds ? ::mirevo::opcoes_exibicao(*ds) : std::vector<::mirevo::opcao_exibicao>{};
+    selecao_exibicao_.preencher(ds ? ::mirevo::opcoes_exibicao(*ds) : std::vector<::mirevo::opcao_exibicao>{});
     combo_exibicao->clear();
-    janela_personalizada_.reset();
     auto* modelo = static_cast<QStandardItemModel*>(combo_exibicao->model());
-    for (const auto& opcao : opcoes_exibicao_) {
+    for (const auto& opcao : selecao_exibicao_.opcoes()) {
         combo_exibicao->addItem(QString::fromStdString(::mirevo::valor_exibivel(opcao.nome, limite_nome_opcao)));
         modelo->item(combo_exibicao->count() - 1)->setEnabled(opcao.habilitada);
     }
-    combo_exibicao->setEnabled(!opcoes_exibicao_.empty());
+    combo_exibicao->setEnabled(!selecao_exibicao_.opcoes().empty());
     selecionar_exibicao_padrao();
 }
 
 void mirevo::selecionar_exibicao_padrao()
 {
-    // The user's own window goes with the rest of the view.
-    if (janela_personalizada_) {
-        combo_exibicao->removeItem(int(opcoes_exibicao_.size()));
-        janela_personalizada_.reset();
-    }
-    combo_exibicao->setCurrentIndex(opcoes_exibicao_.empty() ? -1 : 0);
+    selecao_exibicao_.resetar();
+    if (combo_exibicao->count() > selecao_exibicao_.indice_personalizada())
+        combo_exibicao->removeItem(selecao_exibicao_.indice_personalizada());
+    combo_exibicao->setCurrentIndex(selecao_exibicao_.escolhida());
     atualizar_label_janela();
 }
 
 void mirevo::escolher_exibicao(int indice)
 {
-    if (indice == int(opcoes_exibicao_.size()) && janela_personalizada_) {
-        vista_.definir_janela(*janela_personalizada_);
-    } else {
-        if (indice < 0 || std::size_t(indice) >= opcoes_exibicao_.size()
-            || !opcoes_exibicao_[indice].habilitada)
-            return;
-        vista_.definir_janela(opcoes_exibicao_[indice].janela);
-    }
+    const auto janela = selecao_exibicao_.escolher(indice);
+    if (!janela)
+        return;
+    vista_.definir_janela(*janela);
     atualizar_label_janela();
     atualizar_imagem();
 }
@@ -126,10 +119,10 @@ void mirevo::arrastar_janela(QMouseEvent* evento)
     vista_.arrastar_janela({evento->position().x(), evento->position().y()});
     // No preset is what the picture shows any more: the selector says so,
     // under an entry that brings this window back later.
-    janela_personalizada_ = *vista_.janela();
-    const int indice = int(opcoes_exibicao_.size());
-    if (combo_exibicao->count() == indice) combo_exibicao->addItem(nome_personalizada);
-    combo_exibicao->setCurrentIndex(indice);
+    selecao_exibicao_.personalizar(*vista_.janela());
+    if (combo_exibicao->count() == selecao_exibicao_.indice_personalizada())
+        combo_exibicao->addItem(nome_personalizada);
+    combo_exibicao->setCurrentIndex(selecao_exibicao_.escolhida());
     atualizar_label_janela();
     atualizar_imagem();
 }
@@ -137,9 +130,9 @@ void mirevo::arrastar_janela(QMouseEvent* evento)
 void mirevo::mostrar_valor_sob_cursor(QMouseEvent* evento)
 {
     const auto& janela = vista_.janela();
-    if (!janela || !pixel_original) return;
+    if (!janela || !exibido_) return;
     const auto p = vista_.para_imagem({evento->position().x(), evento->position().y()});
-    const auto& brutos = pixel_original->brutos();
+    const auto& brutos = exibido_.pixel_original()->brutos();
     const double x = p ? std::floor(p->x) : -1, y = p ? std::floor(p->y) : -1;
     if (x < 0 || y < 0 || x >= brutos.colunas || y >= brutos.linhas) {
         label_valor->clear();
@@ -151,4 +144,4 @@ void mirevo::mostrar_valor_sob_cursor(QMouseEvent* evento)
     label_valor->setText(texto_valor(tc ? janela->valor_modalidade(armazenado) : armazenado, tc));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 QSize mirevo::tamanho_canvas()
 {
@@ -45,35 +45,35 @@ void mirevo::atualizar_zoom_label()
 
 void mirevo::atualizar_imagem()
 {
-    if (!pixel_original)
+    if (!exibido_)
         return;
     // A render that fails keeps the picture that is on show, without a word.
     try {
         const QSize tamanho = tamanho_canvas();
         const auto g = vista_.enquadrar(tamanho.width(), tamanho.height(),
-                                        renderizador_exame->largura_fonte(),
-                                        renderizador_exame->altura_fonte());
-        const ::mirevo::pedido_render pedido{vista_.brilho(), vista_.contraste(), vista_.nitidez(),
-                                             g.largura, g.altura, vista_.janela()};
+                                        exibido_.renderizador_exame()->largura_fonte(),
+                                        exibido_.renderizador_exame()->altura_fonte());
         // The pixels are computed when the item is painted, tile by tile, so
         // a burst of changes before the next paint costs one picture.
-        auto item = std::make_unique<item_imagem>(renderizador_exame, pedido, &canvas->renders());
+        auto item = std::make_unique<item_imagem>(exibido_.renderizador_exame(), vista_.pedido(g), &canvas->renders());
         item->setPos(g.esquerda(), g.topo());
         // The picture on show stays where it is on the screen until the new
         // one's heavy tiles arrive.
         std::unique_ptr<item_imagem> anterior;
-        QPointF na_janela;
+        QPointF no_visor;
         if (imagem_tk) {
             auto retirado = canvas->retirar(*imagem_tk);
             if (retirado && retirado->type() == item_imagem::Type) {
-                na_janela = retirado->pos() - canvas->deslocamento();
+                no_visor = retirado->pos() - canvas->deslocamento();
                 anterior.reset(static_cast<item_imagem*>(retirado.release()));
             }
         }
         canvas->apagar_tudo();
+        ferramentas_.limpar();
+        itens_ferramentas_.clear();
         vista_.aplicar(g, tamanho.width(), tamanho.height());
         mostrar_origem();
-        item->substituir(std::move(anterior), na_janela - (item->pos() - canvas->deslocamento()));
+        item->substituir(std::move(anterior), no_visor - (item->pos() - canvas->deslocamento()));
         imagem_tk = canvas->adicionar(item.release());
     } catch (const std::exception&) {
     }
@@ -86,4 +86,4 @@ void mirevo::exibir_metadados()
     txt_metadados->setPlainText(QString::fromStdString(::mirevo::texto_resumo(*ds)));
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

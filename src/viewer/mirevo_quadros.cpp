@@ -4,6 +4,7 @@
 
 #include "mirevo.h"
 
+#include "fonte.h"
 #include "renderizador.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -60,7 +61,7 @@ void mirevo::construir_controle_quadros(QVBoxLayout* coluna)
     linha->setContentsMargins(20, 10, 20, 0);
     linha->setSpacing(8);
     label_quadro = new QLabel;
-    label_quadro->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    label_quadro->setFont(fonte_arial_negrito(12));
     slider_quadro = new QSlider(Qt::Horizontal);
     slider_quadro->setAccessibleName(QStringLiteral("Quadro"));
     connect(slider_quadro, &QSlider::valueChanged, this, [this](int valor) { mostrar_quadro(valor - 1); });
@@ -103,11 +104,11 @@ void mirevo::iniciar_quadros()
     parar_reproducao();
     leitura_quadro.cancelar();
     cache_quadros_exame.limpar();
-    vista_.definir_quadros(pixel_original->quadros());
+    vista_.definir_quadros(exibido_.pixel_original()->quadros());
     quadros_por_segundo_exame = ::mirevo::quadros_por_segundo(*ds);
     const bool varios = vista_.quadros() > 1;
     if (varios) {
-        cache_quadros_exame.guardar(0, pixel_original);
+        cache_quadros_exame.guardar(0, exibido_.pixel_original());
         if (!leitor_quadros)
             leitor_quadros = std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_carga,
                                                                               leitor_carga->executavel());
@@ -145,13 +146,13 @@ void mirevo::quadro_pela_roda(QWheelEvent* evento)
 
 void mirevo::mostrar_quadro(std::int64_t quadro)
 {
-    if (!pixel_original || vista_.quadros() < 2)
+    if (!exibido_ || vista_.quadros() < 2)
         return;
     parar_reproducao();
     vista_.definir_quadro(quadro);
     atualizar_controle_quadros();
     const std::uint32_t pedido = vista_.quadro();
-    if (pedido == pixel_original->brutos().quadro) {
+    if (pedido == exibido_.quadro()) {
         // Back to the frame on show: a read still going would replace it.
         leitura_quadro.cancelar();
         return;
@@ -167,24 +168,24 @@ void mirevo::mostrar_quadro(std::int64_t quadro)
 void mirevo::ler_quadro(std::uint32_t quadro, std::uint32_t quantos)
 {
     const auto inicio = std::chrono::steady_clock::now();
-    const auto falhar = [this, caminho = caminho_exame](const std::exception_ptr& erro) {
+    const auto falhar = [this, caminho = caminho_exame_](const std::exception_ptr& erro) {
         // During playback as by hand: the frame on show stays, and so does
         // the control's account of it.
         parar_reproducao();
         relatar_falha(erro, caminho);
-        vista_.definir_quadro(pixel_original->brutos().quadro);
+        vista_.definir_quadro(exibido_.quadro());
         atualizar_controle_quadros();
         emit quadro_terminado();
     };
     try {
         leitura_quadro.iniciar<std::vector<pixels_quadro>>(
-            [leitor = leitor_quadros, caminho = caminho_exame, quadro, quantos, exibido = pixel_original](
+            [leitor = leitor_quadros, caminho = caminho_exame_, quadro, quantos, exibido = exibido_.pixel_original()](
                 const ::mirevo::cancelamento& cancelamento) {
                 return preparar_quadros(*leitor, caminho, quadro, quantos, exibido->brutos(), cancelamento);
             },
             [this, quadro, inicio](std::vector<pixels_quadro>&& quadros) {
                 for (std::uint32_t i = 0; i < quadros.size(); ++i) cache_quadros_exame.guardar(quadro + i, quadros[i]);
-                if (reproducao_ && relogio_reproducao->isActive()) {
+                if (reproduzindo()) {
                     // Shown when their time comes, if it comes in time; the
                     // next read starts at once, so one is always under way.
                     reproducao_->registrar_leitura(std::chrono::steady_clock::now() - inicio);
@@ -204,12 +205,11 @@ void mirevo::exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> 
 {
     // The shape was checked against the exam on show, so the render keeps
     // the zoom, the pan and the adjustments exactly.
-    renderizador_exame = std::make_shared<::mirevo::renderizador>(pixels);
-    pixel_original = std::move(pixels);
+    exibido_ = ::mirevo::exame_em_exibicao(std::move(pixels));
     atualizar_imagem();
 }
 
-bool mirevo::reproduzindo() const { return relogio_reproducao->isActive(); }
+bool mirevo::reproduzindo() const { return reproducao_ && reproducao_->em_curso(); }
 
 void mirevo::alternar_reproducao()
 {
@@ -217,12 +217,12 @@ void mirevo::alternar_reproducao()
         parar_reproducao();
         return;
     }
-    if (!pixel_original || vista_.quadros() < 2)
+    if (!exibido_ || vista_.quadros() < 2)
         return;
     // Play from the frame on show, even if another was asked for and is
     // still being read.
     leitura_quadro.cancelar();
-    vista_.definir_quadro(pixel_original->brutos().quadro);
+    vista_.definir_quadro(exibido_.quadro());
     atualizar_controle_quadros();
     reproducao_.emplace(vista_.quadros(), quadros_por_segundo_exame, vista_.quadro(),
                         std::chrono::steady_clock::now());
@@ -234,8 +234,9 @@ void mirevo::alternar_reproducao()
 
 void mirevo::parar_reproducao()
 {
-    if (!relogio_reproducao->isActive())
+    if (!reproduzindo())
         return;
+    reproducao_->parar();
     relogio_reproducao->stop();
     btn_reproduzir->setText(texto_reproduzir);
 }
@@ -244,19 +245,19 @@ void mirevo::tique_reproducao()
 {
     const auto agora = std::chrono::steady_clock::now();
     const auto pronto = [this](std::uint32_t q) {
-        return q == pixel_original->brutos().quadro || cache_quadros_exame.contem(q);
+        return q == exibido_.quadro() || cache_quadros_exame.contem(q);
     };
     if (const auto devido = reproducao_->avancar(agora, pronto)) {
         vista_.definir_quadro(*devido);
         atualizar_controle_quadros();
-        if (*devido != pixel_original->brutos().quadro)
+        if (*devido != exibido_.quadro())
             exibir_quadro(cache_quadros_exame.obter(*devido));
     }
-    if (!lendo_quadro())
-        if (const auto proximo = reproducao_->a_ler(agora, pronto)) {
-            const auto por_leitura = ::mirevo::quadros_por_leitura(pixel_original->brutos().dados.size());
-            ler_quadro(*proximo, reproducao_->lote_a_ler(*proximo, pronto, por_leitura));
-        }
+    if (lendo_quadro())
+        return;
+    const auto por_leitura = ::mirevo::quadros_por_leitura(exibido_.pixel_original()->brutos().dados.size());
+    if (const auto proxima = reproducao_->proxima_leitura(agora, pronto, por_leitura))
+        ler_quadro(proxima->primeiro, proxima->quantos);
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -4,12 +4,11 @@
 #include "caminho.h"
 #include "cliente_leitor.h"
 #include "listagem_pasta.h"
-#include "mirevo.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -43,16 +42,16 @@ std::optional<std::string> vizinho_na_lista(const std::vector<std::string>& nome
     return nomes[std::size_t(indice)];
 }
 
-navegacao_pasta::navegacao_pasta(mirevo& janela_) : QObject(&janela_), janela(janela_)
+navegacao_pasta::navegacao_pasta(QObject* dono, carregar_t carregar_, std::string leitor_)
+    : QObject(dono), carregar(std::move(carregar_)), leitor(std::move(leitor_))
 {
-    connect(&janela, &mirevo::exame_exibido, this, &navegacao_pasta::seguir_exame_exibido);
 }
 
 navegacao_pasta::~navegacao_pasta() = default;
 
-void navegacao_pasta::seguir_exame_exibido()
+void navegacao_pasta::seguir_exame_exibido(const std::string& caminho, const std::optional<std::string>& pasta)
 {
-    lugar_na_lista lugar = lugar_de(janela.caminho_exame, janela.pasta_lista_exame);
+    lugar_na_lista lugar = lugar_de(caminho, pasta);
     // What was found belongs to the folder it was found in.
     if (!atual || atual->pasta != lugar.pasta) {
         busca.reset();
@@ -90,14 +89,13 @@ void navegacao_pasta::andar(const std::vector<std::string>& nomes, int passo)
     if (!proximo)
         return;
     atual->relativo = std::move(*proximo);
-    janela.carregar_exame_direto(::mirevo::juntar_caminho(atual->pasta, atual->relativo), atual->pasta);
+    carregar(::mirevo::juntar_caminho(atual->pasta, atual->relativo), atual->pasta);
 }
 
 void navegacao_pasta::buscar()
 {
-    auto leitor = std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_preview,
-                                                                   janela.executavel_leitor());
-    busca = std::make_unique<busca_exames>(pasta_listada(atual->pasta), std::move(leitor));
+    auto cliente = std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_preview, leitor);
+    busca = std::make_unique<busca_exames>(pasta_listada(atual->pasta), std::move(cliente));
     // Delivered through the search object, so that a search dropped for
     // another folder takes its undelivered batches with it.
     connect(busca.get(), &busca_exames::encontrados, busca.get(), [this](const QList<::mirevo::exame_encontrado>& exames) {
@@ -110,4 +108,4 @@ void navegacao_pasta::buscar()
     busca->iniciar();
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,7 @@
 
 class busca_exames;
 
-namespace visualizador {
-
-class mirevo;
+namespace mirevo::visualizador {
 
 // A file as an entry of a listed folder: mirevo::juntar_caminho(pasta,
 // relativo) is its path in the form it came (bytes; relative stays
@@ -43,9 +42,16 @@ std::optional<std::string> vizinho_na_lista(const std::vector<std::string>& nome
 // past: the next step starts from it, while the exam on show stays.
 class navegacao_pasta : public QObject {
 public:
-    explicit navegacao_pasta(mirevo& janela);
+    // Loads a file of a list: its path (bytes), and the list's folder.
+    using carregar_t = std::function<void(const std::string& caminho, const std::string& pasta)>;
+
+    // Searches run the reader program `leitor`.
+    navegacao_pasta(QObject* dono, carregar_t carregar, std::string leitor);
     // Stops a search still at work.
     ~navegacao_pasta() override;
+
+    // A load put `caminho` on show, picked from the list of `pasta` if any.
+    void seguir_exame_exibido(const std::string& caminho, const std::optional<std::string>& pasta);
 
     // Nothing before the first load, nor beyond the list's ends. A folder
     // without ".dcm" names is searched as the browser searches it, in the
@@ -54,11 +60,11 @@ public:
     void avancar(int passo);
 
 private:
-    void seguir_exame_exibido();
     void andar(const std::vector<std::string>& nomes, int passo);
     void buscar();
 
-    mirevo& janela;
+    carregar_t carregar;
+    std::string leitor;
     std::optional<lugar_na_lista> atual;  // the last file shown or tried
     std::vector<::mirevo::exame_encontrado> encontrados;  // so far by the search running
     std::optional<std::vector<std::string>> achados;  // by the search done
@@ -68,4 +74,4 @@ private:
     std::unique_ptr<busca_exames> busca;
 };
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -4,23 +4,25 @@
 
 #include <QApplication>
 
+namespace mirevo::visualizador {
+
 render_em_fundo::render_em_fundo(std::size_t limite_sincrono, QObject* pai) : QObject(pai), limite_(limite_sincrono)
 {
 }
 
 render_em_fundo::~render_em_fundo() { cancelar(); }
 
-std::uint64_t render_em_fundo::pedir(std::shared_ptr<const mirevo::renderizador> renderizador,
-                                     const mirevo::pedido_render& pedido, const mirevo::retangulo& r,
+std::uint64_t render_em_fundo::pedir(std::shared_ptr<const ::mirevo::renderizador> renderizador,
+                                     const ::mirevo::pedido_render& pedido, const ::mirevo::retangulo& r,
                                      std::function<void(QImage)> entregar)
 {
     mostrar_ocupado(true);
     const std::uint64_t numero = ++numero_;
     try {
         tarefa_.iniciar<QImage>(
-            [renderizador = std::move(renderizador), pedido, r](const mirevo::cancelamento& c) {
+            [renderizador = std::move(renderizador), pedido, r](const ::mirevo::cancelamento& c) {
                 // Overtaken while an older render held the renderer.
-                if (c.cancelado()) throw mirevo::erro_cancelado("render substituído");
+                if (c.cancelado()) throw ::mirevo::erro_cancelado("render substituído");
                 return para_qimage(renderizador->regiao(pedido, r.x, r.y, r.largura, r.altura));
             },
             [this, entregar = std::move(entregar)](QImage&& imagem) {
@@ -52,3 +54,5 @@ void render_em_fundo::mostrar_ocupado(bool ocupado)
     else
         QApplication::restoreOverrideCursor();
 }
+
+} // namespace mirevo::visualizador

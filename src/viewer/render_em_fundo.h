@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+namespace mirevo::visualizador {
+
 class render_em_fundo : public QObject {
 public:
     // About a few milliseconds of work on the development machine: a slider
@@ -34,8 +36,8 @@ public:
     // Renders rectangle r of the request on another thread, then, on this
     // object's thread, entregar(picture), unless another request came in
     // between. Returns the request's number.
-    std::uint64_t pedir(std::shared_ptr<const mirevo::renderizador> renderizador,
-                        const mirevo::pedido_render& pedido, const mirevo::retangulo& r,
+    std::uint64_t pedir(std::shared_ptr<const ::mirevo::renderizador> renderizador,
+                        const ::mirevo::pedido_render& pedido, const ::mirevo::retangulo& r,
                         std::function<void(QImage)> entregar);
     // Whether request `numero` is still being computed.
     bool calculando(std::uint64_t numero) const { return tarefa_.em_andamento() && numero == numero_; }
@@ -51,3 +53,5 @@ private:
     bool cursor_ocupado_ = false;
     tarefa_recente tarefa_;  // last: its threads end before the rest goes
 };
+
+} // namespace mirevo::visualizador

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace mirevo::visualizador {
+
 slider_continuo::slider_continuo(double de, double para, double padrao, QWidget* parent)
     : QSlider(Qt::Horizontal, parent), de_(de), para_(para), valor_(de)
 {
@@ -28,3 +30,5 @@ void slider_continuo::posicao_alterada(int posicao)
     valor_ = posicao >= passos ? para_ : de_ + (para_ - de_) * posicao / passos;
     emit valor_alterado(valor_);
 }
+
+} // namespace mirevo::visualizador

@@ -5,6 +5,8 @@
 
 #include <QSlider>
 
+namespace mirevo::visualizador {
+
 class slider_continuo : public QSlider {
     Q_OBJECT
 public:
@@ -31,3 +33,5 @@ private:
     // program reads back exactly (1.0, not the nearest step).
     double valor_;
 };
+
+} // namespace mirevo::visualizador

@@ -8,6 +8,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+namespace mirevo::visualizador {
+
 tela::tela(QWidget* parent) : QGraphicsView(parent)
 {
     setScene(&cena_);
@@ -51,12 +53,6 @@ tela::id_item tela::criar_texto(const QPointF& centro, const QString& texto, con
     return adicionar(item);
 }
 
-void tela::mover_linha(id_item id, const QLineF& linha)
-{
-    if (auto* l = qgraphicsitem_cast<QGraphicsLineItem*>(item(id)))
-        l->setLine(linha);
-}
-
 std::unique_ptr<QGraphicsItem> tela::retirar(id_item id)
 {
     QGraphicsItem* achado = itens_.take(id);
@@ -95,3 +91,5 @@ void tela::mouseMoveEvent(QMouseEvent* evento) { emit movido(evento); }
 void tela::mouseReleaseEvent(QMouseEvent* evento) { emit solto(evento); }
 
 void tela::wheelEvent(QWheelEvent* evento) { emit roda(evento); }
+
+} // namespace mirevo::visualizador

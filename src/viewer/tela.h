@@ -20,6 +20,8 @@ class QPen;
 class QFont;
 class QColor;
 
+namespace mirevo::visualizador {
+
 class tela : public QGraphicsView {
     Q_OBJECT
 public:
@@ -35,7 +37,6 @@ public:
                         const QColor& cor);
     // Null once the item has been deleted: an old id is harmless.
     QGraphicsItem* item(id_item id) const { return itens_.value(id, nullptr); }
-    void mover_linha(id_item id, const QLineF& linha);
     // Takes the item off the canvas and gives it back; null for an old id.
     std::unique_ptr<QGraphicsItem> retirar(id_item id);
     void apagar_tudo();
@@ -75,3 +76,5 @@ private:
     QTimer redimensionar_;
     render_em_fundo renders_;
 };
+
+} // namespace mirevo::visualizador

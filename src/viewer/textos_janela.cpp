@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 namespace {
 
@@ -32,4 +32,4 @@ QString texto_valor(double valor, bool hu)
     return QStringLiteral("Valor: ") + numero;
 }
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace visualizador {
+namespace mirevo::visualizador {
 
 // "J: 487  C: 11": the width and the centre, rounded.
 QString texto_janela(double largura, double centro);
@@ -13,4 +13,4 @@ QString texto_janela(double largura, double centro);
 // `hu`, else the stored value as it is ("Valor: 0.5").
 QString texto_valor(double valor, bool hu);
 
-} // namespace visualizador
+} // namespace mirevo::visualizador

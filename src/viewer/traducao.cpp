@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace mirevo::visualizador {
+
 namespace {
 
 // Qt 6 moved the file-type names of the folder chooser to a context that the
@@ -36,3 +38,5 @@ void instalar_traducao(QCoreApplication& app)
         QCoreApplication::installTranslator(qt);
     QCoreApplication::installTranslator(new traducao_complementar(&app));
 }
+
+} // namespace mirevo::visualizador

@@ -197,9 +197,9 @@ TEST(janela_exibicao, render_acompanha_a_janela)
     const auto px = std::make_shared<const pixels_normalizados>(m);
     const renderizador r(px);
     const auto g = calcular_geometria(300, 250, 120, 90, 2.0);
-    const pedido_render padrao{5, 1.2, 1, g.largura, g.altura};
+    const pedido_render padrao{{5, 1.2, 1}, g.largura, g.altura};
     pedido_render janelado = padrao;
-    janelado.janela = janela_exibicao{1, 0, 1500, 800, true};
+    janelado.ajustes.janela = janela_exibicao{1, 0, 1500, 800, true};
     const imagem8 antes = r.completa(padrao);
     const imagem8 com_janela = r.completa(janelado);
     EXPECT_NE(antes, com_janela);

@@ -4,6 +4,7 @@
 
 #include "apoio_imagens.h"
 #include "cache_quadros.h"
+#include "exame_em_exibicao.h"
 #include "renderizador.h"
 #include "reproducao.h"
 #include "vista.h"
@@ -253,6 +254,27 @@ TEST(relogio_cine, le_o_que_sera_devido_quando_a_leitura_acabar)
     EXPECT_EQ(r.a_ler(em(0), [](std::uint32_t) { return true; }), std::nullopt);
 }
 
+TEST(relogio_cine, proxima_leitura_junta_o_quadro_devido_e_seu_lote)
+{
+    reproducao r(6, 10, 0, em(0));
+    const auto so_o_primeiro = [](std::uint32_t q) { return q == 0; };
+    const auto leitura = r.proxima_leitura(em(0), so_o_primeiro, 3);
+    ASSERT_TRUE(leitura);
+    EXPECT_EQ(leitura->primeiro, r.a_ler(em(0), so_o_primeiro));
+    EXPECT_EQ(leitura->quantos, 3u);
+    EXPECT_FALSE(r.proxima_leitura(em(0), [](std::uint32_t) { return true; }, 3));
+}
+
+TEST(relogio_cine, em_curso_ate_parar_e_as_contas_ficam)
+{
+    reproducao r(4, 10, 0, em(0));
+    EXPECT_TRUE(r.em_curso());
+    r.avancar(em(100), [](std::uint32_t) { return true; });
+    r.parar();
+    EXPECT_FALSE(r.em_curso());
+    EXPECT_EQ(r.exibidos(), 2u);
+}
+
 struct caso_lote {
     const char* nome;
     std::uint32_t primeiro;
@@ -293,6 +315,20 @@ TEST(quadros_por_leitura, oito_no_maximo_e_64_mib_no_total)
 
 // ---- a frame of a multi-frame file
 
+// The frame on show is the one its pixels hold, and its renderer is theirs.
+TEST(exame_em_exibicao, quadro_e_renderizador_vem_dos_pixels)
+{
+    EXPECT_FALSE(exame_em_exibicao{});
+    matriz_pixels m = teste::matriz_sintetica(12, 16, 1);
+    m.quadros = 5;
+    m.quadro = 3;
+    const exame_em_exibicao exibido(std::make_shared<const pixels_normalizados>(m));
+    ASSERT_TRUE(exibido);
+    EXPECT_EQ(exibido.quadro(), 3u);
+    EXPECT_EQ(exibido.renderizador_exame()->largura_fonte(), 16);
+    EXPECT_EQ(exibido.renderizador_exame()->altura_fonte(), 12);
+}
+
 TEST(quadro_de_varios, renderiza_como_imagem_de_um_quadro)
 {
     matriz_pixels um = teste::matriz_sintetica(48, 64, 1);
@@ -301,7 +337,7 @@ TEST(quadro_de_varios, renderiza_como_imagem_de_um_quadro)
     de_varios.quadro = 5;
     const renderizador a(std::make_shared<const pixels_normalizados>(std::move(um)));
     const renderizador b(std::make_shared<const pixels_normalizados>(std::move(de_varios)));
-    const pedido_render p{10, 1.5, 1, 96, 72};
+    const pedido_render p{{10, 1.5, 1}, 96, 72};
     EXPECT_EQ(a.completa(p), b.completa(p));
 }
 

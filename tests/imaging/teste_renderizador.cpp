@@ -56,7 +56,7 @@ TEST_P(render_por_regiao, regiao_igual_ao_recorte_da_imagem_inteira)
     const matriz_pixels m = matriz_sintetica(200, 300, canais);
     renderizador r(std::make_shared<const pixels_normalizados>(m));
     const auto g = calcular_geometria(220, 170, 300, 200, zoom);
-    const pedido_render pedido{12.5, 1.3, nitidez, g.largura, g.altura};
+    const pedido_render pedido{{12.5, 1.3, nitidez}, g.largura, g.altura};
     const imagem8 esperado = referencia(m, 12.5, 1.3, nitidez, g.largura, g.altura);
     for (const retangulo& q : regioes_de_teste(g.largura, g.altura))
         EXPECT_EQ(r.regiao(pedido, q.x, q.y, q.largura, q.altura), recorte_limitado(esperado, q))
@@ -91,7 +91,7 @@ TEST(render_por_regiao, caches_acompanham_cada_controle)
         {"contraste_so", -40, 0.5, 2.9, 4.2},  {"reset", 0, 1, 0, 1}};
     for (const auto& p : passos) {
         const auto g = calcular_geometria(300, 250, 150, 180, p.zoom);
-        const pedido_render pedido{p.brilho, p.contraste, p.nitidez, g.largura, g.altura};
+        const pedido_render pedido{{p.brilho, p.contraste, p.nitidez}, g.largura, g.altura};
         const imagem8 esperado = referencia(m, p.brilho, p.contraste, p.nitidez, g.largura, g.altura);
         const retangulo vista{g.largura / 2 - 140, g.altura / 2 - 115, 280, 230};
         EXPECT_EQ(r.regiao(pedido, vista.x, vista.y, vista.largura, vista.altura), recorte_limitado(esperado, vista))
@@ -107,7 +107,7 @@ TEST(render_por_regiao, arrastar_a_vista_reaproveita_blocos)
     const matriz_pixels m = matriz_sintetica(300, 280, 3);
     renderizador r(std::make_shared<const pixels_normalizados>(m));
     const auto g = calcular_geometria(200, 150, 280, 300, 3.3);
-    const pedido_render pedido{-5, 1.8, 3, g.largura, g.altura};
+    const pedido_render pedido{{-5, 1.8, 3}, g.largura, g.altura};
     const imagem8 esperado = referencia(m, -5, 1.8, 3, g.largura, g.altura);
     for (int passo = 0; passo < 12; ++passo) {
         const retangulo vista{passo * 67 % (g.largura - 150), passo * 101 % (g.altura - 120), 150, 120};
@@ -122,11 +122,11 @@ TEST(render_por_regiao, pedidos_alternados_guardam_as_tabelas)
 {
     const matriz_pixels m = matriz_sintetica(120, 90, 1);
     const renderizador r(std::make_shared<const pixels_normalizados>(m));
-    const pedido_render logico{10, 1.3, 1, 200, 260};
-    const pedido_render dispositivo{20, 1.3, 1, 400, 520};
+    const pedido_render logico{{10, 1.3, 1}, 200, 260};
+    const pedido_render dispositivo{{20, 1.3, 1}, 400, 520};
     for (int vez = 0; vez < 3; ++vez)
         for (const pedido_render& p : {logico, dispositivo}) {
-            const imagem8 esperado = referencia(m, p.brilho, p.contraste, p.nitidez, p.largura, p.altura);
+            const imagem8 esperado = referencia(m, p.ajustes.brilho, p.ajustes.contraste, p.ajustes.nitidez, p.largura, p.altura);
             EXPECT_EQ(r.regiao(p, 30, 40, 100, 90), recorte_limitado(esperado, {30, 40, 100, 90})) << vez;
         }
     EXPECT_EQ(r.tabelas_calculadas(), 4u);

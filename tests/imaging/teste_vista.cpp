@@ -105,9 +105,9 @@ TEST(vista, resetar_volta_aos_padroes_e_centraliza)
     vista v = renderizada(3.7);
     arrastar(v, {200, 200}, {100, 150});
     ASSERT_EQ(v.origem(), (deslocamento{100, 50}));
-    v.definir_brilho(40);
-    v.definir_contraste(0.1);
-    v.definir_nitidez(5);
+    v.definir(&ajustes_exibicao::brilho, 40);
+    v.definir(&ajustes_exibicao::contraste, 0.1);
+    v.definir(&ajustes_exibicao::nitidez, 5);
     v.resetar();
     EXPECT_EQ(v.zoom(), 1.0);
     EXPECT_EQ(v.brilho(), 0.0);
@@ -286,11 +286,11 @@ TEST_P(vista_mapa, ida_e_volta)
     const double escala = *v.escala_atual();
 
     // The drawn image's corners are the source's corners.
-    const auto canto = v.para_imagem(v.para_janela({double(r.x), double(r.y)}));
+    const auto canto = v.para_imagem(v.para_visor({double(r.x), double(r.y)}));
     ASSERT_TRUE(canto);
     EXPECT_NEAR(canto->x, 0, 1e-12);
     EXPECT_NEAR(canto->y, 0, 1e-12);
-    const auto oposto = v.para_imagem(v.para_janela({double(r.direita()), double(r.baixo())}));
+    const auto oposto = v.para_imagem(v.para_visor({double(r.direita()), double(r.baixo())}));
     EXPECT_NEAR(oposto->x, r.largura / escala, 1e-9);
     EXPECT_NEAR(oposto->y, r.altura / escala, 1e-9);
 
@@ -302,8 +302,8 @@ TEST_P(vista_mapa, ida_e_volta)
         EXPECT_NEAR(volta->x, janela.x, 1e-9);
         EXPECT_NEAR(volta->y, janela.y, 1e-9);
         const ponto tela = v.para_tela(janela);
-        EXPECT_NEAR(v.para_janela(tela).x, janela.x, 1e-12);
-        EXPECT_NEAR(v.para_janela(tela).y, janela.y, 1e-12);
+        EXPECT_NEAR(v.para_visor(tela).x, janela.x, 1e-12);
+        EXPECT_NEAR(v.para_visor(tela).y, janela.y, 1e-12);
     }
 }
 

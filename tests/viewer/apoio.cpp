@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+using mirevo::visualizador::dialogos;
+using mirevo::visualizador::dialogos_padrao;
+
 namespace apoio {
 
 namespace {
@@ -35,10 +38,10 @@ dialogos_gravados::dialogos_gravados()
 
 dialogos_gravados::~dialogos_gravados() { dialogos() = originais; }
 
-std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
+std::unique_ptr<mirevo::visualizador::mirevo> janela_pronta(const std::string& leitor)
 {
-    auto janela = std::make_unique<visualizador::mirevo>(leitor);
-    janela->canvas->setFixedSize(lado_canvas, lado_canvas);
+    auto janela = std::make_unique<mirevo::visualizador::mirevo>(leitor);
+    apoio::achar<tela>(*janela, "canvas")->setFixedSize(lado_canvas, lado_canvas);
     janela->show();
     if (!QTest::qWaitForWindowExposed(janela.get()))
         return nullptr;
@@ -48,22 +51,22 @@ std::unique_ptr<visualizador::mirevo> janela_pronta(const std::string& leitor)
     return janela;
 }
 
-retrato retrato::de(visualizador::mirevo& j)
+retrato retrato::de(mirevo::visualizador::mirevo& j)
 {
-    return {j.txt_metadados->toPlainText(), j.vista().espacamento(), j.pixel_original.get(),
-            j.vista().zoom(), j.label_zoom_pct->text(),
-            {j.slider_brilho->valor(), j.slider_contraste->valor(), j.slider_nitidez->valor(),
-             j.slider_zoom->valor()},
+    return {apoio::achar<QPlainTextEdit>(j, "txt_metadados")->toPlainText(), j.vista().espacamento(), j.pixel_original().get(),
+            j.vista().zoom(), apoio::achar<QLabel>(j, "label_zoom_pct")->text(),
+            {apoio::achar<slider_continuo>(j, "slider_brilho")->valor(), apoio::achar<slider_continuo>(j, "slider_contraste")->valor(), apoio::achar<slider_continuo>(j, "slider_nitidez")->valor(),
+             apoio::achar<slider_continuo>(j, "slider_zoom")->valor()},
             {j.vista().brilho(), j.vista().contraste(), j.vista().nitidez()},
-            j.imagem_tk, j.vista().escala_atual().value_or(-1),
-            j.canvas->viewport()->grab().toImage()};
+            j.item_imagem_exibido(), j.vista().escala_atual().value_or(-1),
+            apoio::achar<tela>(j, "canvas")->viewport()->grab().toImage()};
 }
 
 std::string em_bytes(const QString& caminho) { return QFile::encodeName(caminho).toStdString(); }
 
-bool carregar(visualizador::mirevo& janela, const QString& caminho)
+bool carregar(mirevo::visualizador::mirevo& janela, const QString& caminho)
 {
-    QSignalSpy terminada(&janela, &visualizador::mirevo::carga_terminada);
+    QSignalSpy terminada(&janela, &mirevo::visualizador::mirevo::carga_terminada);
     janela.carregar_exame_direto(em_bytes(caminho));
     // Beyond the load's own 20 s limit, so only a lost result runs it out.
     return !terminada.isEmpty() || terminada.wait(60000);
@@ -79,7 +82,7 @@ QString escrever(const QTemporaryDir& pasta, const QString& nome,
 
 bool janela_de_teste::carregar(const mirevo::testes::opcoes_fixture& opcoes, const QString& nome)
 {
-    return janela && apoio::carregar(*janela, escrever(pasta, nome, opcoes)) && janela->pixel_original
+    return janela && apoio::carregar(*janela, escrever(pasta, nome, opcoes)) && janela->pixel_original()
         && dialogos.erros.isEmpty();
 }
 
@@ -93,59 +96,58 @@ mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string&
     return o;
 }
 
-item_imagem* imagem(const visualizador::mirevo& janela)
+item_imagem* imagem(const mirevo::visualizador::mirevo& janela)
 {
-    if (!janela.imagem_tk)
+    if (!janela.item_imagem_exibido())
         return nullptr;
-    return qgraphicsitem_cast<item_imagem*>(janela.canvas->item(*janela.imagem_tk));
+    return qgraphicsitem_cast<item_imagem*>(apoio::achar<tela>(janela, "canvas")->item(*janela.item_imagem_exibido()));
 }
 
-int quantidade_itens(const visualizador::mirevo& janela)
+int quantidade_itens(const mirevo::visualizador::mirevo& janela)
 {
-    return static_cast<int>(janela.canvas->scene()->items().size());
+    return static_cast<int>(apoio::achar<tela>(janela, "canvas")->scene()->items().size());
 }
 
-void rodar(visualizador::mirevo& janela, int delta_y)
+void rodar(mirevo::visualizador::mirevo& janela, int delta_y)
 {
-    QWidget* alvo = janela.canvas->viewport();
+    QWidget* alvo = apoio::achar<tela>(janela, "canvas")->viewport();
     const QPointF ponto(100, 100);
     QWheelEvent evento(ponto, alvo->mapToGlobal(ponto), QPoint(), QPoint(0, delta_y),
                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(alvo, &evento);
 }
 
-void mouse(visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
+void mouse(mirevo::visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
            Qt::MouseButtons botoes, QPointF posicao)
 {
-    QWidget* alvo = janela.canvas->viewport();
+    QWidget* alvo = apoio::achar<tela>(janela, "canvas")->viewport();
     QMouseEvent evento(tipo, posicao, alvo->mapToGlobal(posicao), botao, botoes, Qt::NoModifier);
     QCoreApplication::sendEvent(alvo, &evento);
 }
 
-void arrastar(visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para)
+void arrastar(mirevo::visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para)
 {
     mouse(janela, QEvent::MouseButtonPress, botao, botao, de);
     mouse(janela, QEvent::MouseMove, Qt::NoButton, botao, para);
     mouse(janela, QEvent::MouseButtonRelease, botao, Qt::NoButton, para);
 }
 
-bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca)
+bool mostra_render_completo(mirevo::visualizador::mirevo& janela, QString& diferenca)
 {
     const item_imagem* item = imagem(janela);
     if (!item) {
         diferenca = "sem imagem";
         return false;
     }
-    mirevo::renderizador referencia(janela.pixel_original);
+    mirevo::renderizador referencia(janela.pixel_original());
     const auto& vista = janela.vista();
     const QRectF limites = item->boundingRect();
-    const mirevo::imagem8 cheia = referencia.completa(
-        {vista.brilho(), vista.contraste(), vista.nitidez(), int(limites.width()), int(limites.height()),
-         vista.janela()});
+    const mirevo::imagem8 cheia =
+        referencia.completa({vista.ajustes(), int(limites.width()), int(limites.height())});
 
     const QImage mostrada =
-        janela.canvas->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint canto = janela.canvas->mapFromScene(item->pos());
+        apoio::achar<tela>(janela, "canvas")->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint canto = apoio::achar<tela>(janela, "canvas")->mapFromScene(item->pos());
     for (int y = 0; y < mostrada.height(); ++y)
         for (int x = 0; x < mostrada.width(); ++x) {
             const int ix = x - canto.x();

@@ -16,7 +16,16 @@
 #include <string>
 #include <utility>
 
+namespace mirevo::visualizador {
 class item_imagem;
+class render_em_fundo;
+}
+
+// The viewer's types, as the tests name them.
+using mirevo::visualizador::item_imagem;
+using mirevo::visualizador::render_em_fundo;
+using mirevo::visualizador::slider_continuo;
+using mirevo::visualizador::tela;
 
 namespace apoio {
 
@@ -38,9 +47,19 @@ public:
     QString resposta_pasta;   // what the folder chooser answers; empty cancels
 };
 
+// A widget of the window by its object name, as a user finds it; the test
+// process stops at once when the window lacks it.
+template <class T>
+T* achar(const QObject& janela, const char* nome)
+{
+    T* widget = janela.findChild<T*>(QLatin1String(nome));
+    if (!widget) qFatal("widget %s ausente", nome);
+    return widget;
+}
+
 // Shown, maximised, with the canvas fixed at lado_canvas x lado_canvas;
 // its reads run the reader program `leitor`.
-std::unique_ptr<visualizador::mirevo> janela_pronta(
+std::unique_ptr<mirevo::visualizador::mirevo> janela_pronta(
     const std::string& leitor = mirevo::caminho_leitor_padrao());
 
 // Everything a failed or abandoned load must leave untouched.
@@ -56,7 +75,7 @@ struct retrato {
     double escala;
     QImage tela_vista;
 
-    static retrato de(visualizador::mirevo& janela);
+    static retrato de(mirevo::visualizador::mirevo& janela);
     bool operator==(const retrato&) const = default;
 };
 
@@ -65,7 +84,7 @@ std::string em_bytes(const QString& caminho);
 
 // Loads are read in the background: starts one and waits until it ends
 // (on show, error reported or cancelled); false if it never does.
-[[nodiscard]] bool carregar(visualizador::mirevo& janela, const QString& caminho);
+[[nodiscard]] bool carregar(mirevo::visualizador::mirevo& janela, const QString& caminho);
 
 // Writes a fixture into `pasta` and returns its path.
 QString escrever(const QTemporaryDir& pasta, const QString& nome,
@@ -79,25 +98,25 @@ mirevo::testes::opcoes_fixture cinza(int linhas, int colunas, const std::string&
 struct janela_de_teste {
     dialogos_gravados dialogos;
     QTemporaryDir pasta;
-    std::unique_ptr<visualizador::mirevo> janela = janela_pronta();
+    std::unique_ptr<mirevo::visualizador::mirevo> janela = janela_pronta();
 
     // Writes the file and loads it: true when it is on show with no error box.
     bool carregar(const mirevo::testes::opcoes_fixture& opcoes, const QString& nome = QStringLiteral("exame.dcm"));
-    visualizador::mirevo& operator*() { return *janela; }
-    visualizador::mirevo* operator->() { return janela.get(); }
+    mirevo::visualizador::mirevo& operator*() { return *janela; }
+    mirevo::visualizador::mirevo* operator->() { return janela.get(); }
 };
 
-item_imagem* imagem(const visualizador::mirevo& janela);
-int quantidade_itens(const visualizador::mirevo& janela);
+item_imagem* imagem(const mirevo::visualizador::mirevo& janela);
+int quantidade_itens(const mirevo::visualizador::mirevo& janela);
 
-void rodar(visualizador::mirevo& janela, int delta_y);
-void mouse(visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
+void rodar(mirevo::visualizador::mirevo& janela, int delta_y);
+void mouse(mirevo::visualizador::mirevo& janela, QEvent::Type tipo, Qt::MouseButton botao,
            Qt::MouseButtons botoes, QPointF posicao);
 // Press, one motion and release with one button.
-void arrastar(visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para);
+void arrastar(mirevo::visualizador::mirevo& janela, Qt::MouseButton botao, QPointF de, QPointF para);
 
 // Compares what the canvas shows with the full render of the exam at the
 // window's settings, pixel by pixel; black outside the image.
-bool mostra_render_completo(visualizador::mirevo& janela, QString& diferenca);
+bool mostra_render_completo(mirevo::visualizador::mirevo& janela, QString& diferenca);
 
 } // namespace apoio

@@ -24,10 +24,10 @@ dicom_open_window* navegador_aberto()
     return nullptr;
 }
 
-QWidget* alvo(visualizador::mirevo& j, const QString& nome)
+QWidget* alvo(mirevo::visualizador::mirevo& j, const QString& nome)
 {
-    if (nome == "tela") return j.canvas->viewport();
-    if (nome == "resumo") return j.txt_metadados->viewport();
+    if (nome == "tela") return apoio::achar<tela>(j, "canvas")->viewport();
+    if (nome == "resumo") return apoio::achar<QPlainTextEdit>(j, "txt_metadados")->viewport();
     return &j;
 }
 
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(j);
         QVERIFY(apoio::carregar(*j, inicial));
         const apoio::retrato antes = apoio::retrato::de(*j);
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         const auto resposta = soltar(alvo(*j, destino), urls, Qt::DropActions(acoes));
         QCOMPARE(resposta.entrada, efeito != "nada");
@@ -134,8 +134,8 @@ private slots:
         if (efeito.startsWith("carrega:")) {
             QVERIFY(terminadas.wait(60000));
             QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
-            QCOMPARE(QString::fromStdString(j->ds->valor("PatientName", "")), efeito.mid(8));
-            QCOMPARE(j->caminho_exame, QFile::encodeName(urls.first().toLocalFile()).toStdString());
+            QCOMPARE(QString::fromStdString(j->dados_exame()->valor("PatientName", "")), efeito.mid(8));
+            QCOMPARE(j->caminho_exame(), QFile::encodeName(urls.first().toLocalFile()).toStdString());
             QVERIFY(!navegador_aberto());
         } else if (efeito == "navegador") {
             QTRY_VERIFY(navegador_aberto());
@@ -155,7 +155,7 @@ private slots:
             QVERIFY(!navegador_aberto());
             QVERIFY(dialogos.erros.isEmpty());
             QVERIFY(apoio::retrato::de(*j) == antes);
-            QCOMPARE(j->caminho_exame, apoio::em_bytes(inicial));
+            QCOMPARE(j->caminho_exame(), apoio::em_bytes(inicial));
         }
     }
 
@@ -168,9 +168,9 @@ private slots:
         QVERIFY(j);
         QVERIFY(soltar(j.get(), {QUrl::fromLocalFile(subpasta)}).soltura);
         QTRY_VERIFY(navegador_aberto());
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
         for (const QString& url : {primeiro, subpasta})
-            QVERIFY(!soltar(j->canvas->viewport(), {QUrl::fromLocalFile(url)}).entrada);
+            QVERIFY(!soltar(apoio::achar<tela>(*j, "canvas")->viewport(), {QUrl::fromLocalFile(url)}).entrada);
         QTest::qWait(200);
         QCOMPARE(terminadas.count(), 0);
         int navegadores = 0;
@@ -187,8 +187,8 @@ private slots:
         mirevo::testes::escrever_dicom(nome.toStdString(), apoio::cinza(200, 200));
         const QUrl url(QStringLiteral("file://") +
                        QString::fromLatin1(nome.toPercentEncoding("/")));
-        const auto pedido = visualizador::interpretar_soltura({url});
-        QCOMPARE(int(pedido.o_que), int(visualizador::pedido_soltura::acao::carregar));
+        const auto pedido = mirevo::visualizador::interpretar_soltura({url});
+        QCOMPARE(int(pedido.o_que), int(mirevo::visualizador::pedido_soltura::acao::carregar));
         QCOMPARE(pedido.caminho, nome.toStdString());
     }
 };

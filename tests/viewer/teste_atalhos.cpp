@@ -22,14 +22,14 @@
 
 namespace {
 
-QString paciente(const visualizador::mirevo& j)
+QString paciente(const mirevo::visualizador::mirevo& j)
 {
-    return j.ds ? QString::fromStdString(j.ds->valor("PatientName", "")) : QString();
+    return j.dados_exame() ? QString::fromStdString(j.dados_exame()->valor("PatientName", "")) : QString();
 }
 
-QString comentario(const visualizador::mirevo& j)
+QString comentario(const mirevo::visualizador::mirevo& j)
 {
-    return j.ds ? QString::fromStdString(j.ds->valor("ImageComments", "")) : QString();
+    return j.dados_exame() ? QString::fromStdString(j.dados_exame()->valor("ImageComments", "")) : QString();
 }
 
 } // namespace
@@ -47,9 +47,9 @@ class teste_atalhos : public QObject {
     }
 
     // Presses the chord and, when it starts a load, waits for its end.
-    [[nodiscard]] bool pressionar(visualizador::mirevo& j, Qt::Key tecla, bool carrega)
+    [[nodiscard]] bool pressionar(mirevo::visualizador::mirevo& j, Qt::Key tecla, bool carrega)
     {
-        QSignalSpy terminada(&j, &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminada(&j, &mirevo::visualizador::mirevo::carga_terminada);
         QTest::keyClick(&j, tecla, Qt::ControlModifier);
         if (carrega)
             return terminada.wait(60000);
@@ -100,11 +100,11 @@ private slots:
         QFETCH(int, passo);
         QFETCH(int, esperado);
         const std::string de = atual < 0 ? "leia-me.txt" : ordem.at(atual);
-        const auto resultado = visualizador::vizinho_na_lista(ordem, de, passo);
+        const auto resultado = mirevo::visualizador::vizinho_na_lista(ordem, de, passo);
         QCOMPARE(resultado.has_value(), esperado >= 0);
         if (resultado)
             QCOMPARE(*resultado, ordem.at(esperado));
-        QVERIFY(!visualizador::vizinho_na_lista({}, de, passo));
+        QVERIFY(!mirevo::visualizador::vizinho_na_lista({}, de, passo));
     }
 
     // A file is an entry of the browser's folder it came from, or else of
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, navegador);
         QFETCH(QString, pasta);
         QFETCH(QString, relativo);
-        const auto obtido = visualizador::lugar_de(
+        const auto obtido = mirevo::visualizador::lugar_de(
             caminho.toStdString(),
             navegador == "-" ? std::nullopt : std::optional<std::string>(navegador.toStdString()));
         QCOMPARE(QString::fromStdString(obtido.pasta), pasta);
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(apoio::carregar(*j, QString::fromStdString("./" + ordem[0])));
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
-        QCOMPARE(j->caminho_exame, "./" + ordem[2]);
+        QCOMPARE(j->caminho_exame(), "./" + ordem[2]);
         QVERIFY(QDir::setCurrent(antes));
     }
 
@@ -173,11 +173,11 @@ private slots:
         QCOMPARE(dialogos.erros, QStringList{"Erro|Erro: o arquivo não é um DICOM válido\nArquivo: "
                                              + QString::fromStdString(ordem[1])});
         QVERIFY(apoio::retrato::de(*j) == primeiro);
-        QCOMPARE(j->caminho_exame, caminho(0));
+        QCOMPARE(j->caminho_exame(), caminho(0));
 
         QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
         QCOMPARE(paciente(*j), "EXAME2");
-        QCOMPARE(j->caminho_exame, caminho(2));
+        QCOMPARE(j->caminho_exame(), caminho(2));
         QVERIFY(pressionar(*j, Qt::Key_PageDown, false));
         QCOMPARE(dialogos.erros.size(), 1);
 
@@ -252,7 +252,7 @@ private slots:
             QPointer<dicom_open_window> navegador = j->findChild<dicom_open_window*>();
             QVERIFY(navegador);
             QTRY_VERIFY_WITH_TIMEOUT(navegador->lista_completa(), 60000);
-            QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+            QSignalSpy terminada(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
             navegador->mostrar_preview(lista[0]);
             navegador->confirmar();
             QVERIFY(terminada.wait(60000));
@@ -266,7 +266,7 @@ private slots:
         for (std::size_t i = 1; i < lista.size(); ++i) {
             QVERIFY(pressionar(*j, Qt::Key_PageDown, true));
             QCOMPARE(comentario(*j).toStdString(), lista[i]);
-            QCOMPARE(j->caminho_exame, pasta + "/" + lista[i]);
+            QCOMPARE(j->caminho_exame(), pasta + "/" + lista[i]);
         }
         QVERIFY(pressionar(*j, Qt::Key_PageDown, false));
         QVERIFY(pressionar(*j, Qt::Key_PageUp, true));
@@ -301,7 +301,7 @@ private slots:
         QVERIFY(j);
 
         // Before the first load they change nothing, like the wheel.
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         const apoio::retrato vazio = apoio::retrato::de(*j);
         QTest::keyClick(j.get(), Qt::Key(tecla), modificadores);
         QVERIFY(apoio::retrato::de(*j) == vazio);
@@ -309,15 +309,15 @@ private slots:
         QVERIFY(apoio::carregar(*j, QFile::decodeName(QByteArray::fromStdString(caminho(0)))));
         apoio::rodar(*j, 120);
         apoio::rodar(*j, 120);
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         const double movido = j->vista().brilho();
         QVERIFY(movido != 0);
         QTest::keyClick(j.get(), Qt::Key(tecla), modificadores);
         QVERIFY(qFuzzyCompare(j->vista().zoom(), zoom));
-        QVERIFY(qFuzzyCompare(j->slider_zoom->valor(), zoom));
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: %1%").arg(int(zoom * 100 + 0.5)));
+        QVERIFY(qFuzzyCompare(apoio::achar<slider_continuo>(*j, "slider_zoom")->valor(), zoom));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: %1%").arg(int(zoom * 100 + 0.5)));
         QCOMPARE(j->vista().brilho(), reseta ? 0.0 : movido);
-        QCOMPARE(j->slider_brilho->valor(), reseta ? 0.0 : movido);
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_brilho")->valor(), reseta ? 0.0 : movido);
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
         QVERIFY(dialogos.erros.isEmpty());

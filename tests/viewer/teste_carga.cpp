@@ -29,9 +29,9 @@ mirevo::testes::opcoes_fixture paciente(const std::string& nome)
     return opcoes;
 }
 
-QString nome_carregado(const visualizador::mirevo& j)
+QString nome_carregado(const mirevo::visualizador::mirevo& j)
 {
-    return j.ds ? QString::fromStdString(j.ds->valor("PatientName", "")) : QString();
+    return j.dados_exame() ? QString::fromStdString(j.dados_exame()->valor("PatientName", "")) : QString();
 }
 
 bool cursor_ocupado()
@@ -60,11 +60,11 @@ private slots:
         QVERIFY(j);
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "bom.dcm", paciente("BOM"))));
         apoio::rodar(*j, 120);
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QVERIFY(dialogos.erros.isEmpty());
         QVERIFY(!cursor_ocupado());
         const apoio::retrato antes = apoio::retrato::de(*j);
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         // Esc means nothing without a load.
         QTest::keyClick(j.get(), Qt::Key_Escape);
@@ -104,7 +104,7 @@ private slots:
         QTemporaryDir pasta;
         auto j = apoio::janela_pronta(leitor.executavel());
         QVERIFY(j);
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         leitor.reter(true);
         j->carregar_exame_direto(apoio::em_bytes(apoio::escrever(pasta, "preso.dcm", paciente("PRESO"))));
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(j);
         const QString primeiro = apoio::escrever(pasta, "primeiro.dcm", paciente("PRIMEIRO"));
         const QString segundo = apoio::escrever(pasta, "segundo.dcm", paciente("SEGUNDO"));
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
 
         j->carregar_exame_direto(apoio::em_bytes(primeiro));
         QTest::qSleep(2000);
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(apoio::carregar(*j, apoio::escrever(anterior, "anterior.dcm", paciente("ANTERIOR"))));
         const apoio::retrato antes = apoio::retrato::de(*j);
 
-        QTest::mouseClick(j->btn_atalho_abrir, Qt::LeftButton);
+        QTest::mouseClick(apoio::achar<QPushButton>(*j, "btn_atalho_abrir"), Qt::LeftButton);
         QPointer<dicom_open_window> navegador = j->findChild<dicom_open_window*>();
         QVERIFY(navegador);
         auto* lista = navegador->findChild<QListWidget*>("lista_arquivos");
@@ -195,7 +195,7 @@ private slots:
                           lista->visualItemRect(lista->item(0)).center());
         QVERIFY(!preview.isEmpty() || preview.wait(espera_leitura));
 
-        QSignalSpy terminadas(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminadas(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
         navegador->findChild<QPushButton*>("btn_confirmar")->click();
         QVERIFY(j->carregando());
         QTRY_VERIFY(navegador.isNull());

@@ -43,14 +43,14 @@ private slots:
         QVERIFY(j.carregar(apoio::cinza(200, 200), "primeiro.dcm"));
         j->zoom_pelo_slider(3.0);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(300, 300), QPointF(200, 240));
-        const QPoint pan = j->canvas->deslocamento();
+        const QPoint pan = apoio::achar<tela>(*j, "canvas")->deslocamento();
         QCOMPARE(pan, QPoint(100, 60));
 
         auto opcoes = apoio::cinza(linhas, colunas);
         opcoes.sem_pixels = !valido;
         QVERIFY(apoio::carregar(*j, apoio::escrever(j.pasta, "segundo.dcm", opcoes)));
         QCOMPARE(j.dialogos.erros.size(), valido ? 0 : 1);
-        QCOMPARE(j->canvas->deslocamento(), valido ? QPoint(0, 0) : pan);
+        QCOMPARE(apoio::achar<tela>(*j, "canvas")->deslocamento(), valido ? QPoint(0, 0) : pan);
         if (!valido) return;
         QCOMPARE(j->vista().zoom(), 1.0);
         // The drawn image's centre is the window's centre.
@@ -81,19 +81,19 @@ private slots:
         com_exame j;
         QVERIFY(j.carregar(apoio::cinza(200, 200)));
         j->zoom_pelo_slider(zoom);
-        emit j->slider_brilho->valor_alterado(30.0);
-        emit j->slider_contraste->valor_alterado(1.5);
+        emit apoio::achar<slider_continuo>(*j, "slider_brilho")->valor_alterado(30.0);
+        emit apoio::achar<slider_continuo>(*j, "slider_contraste")->valor_alterado(1.5);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(200, 200), QPointF(200, 200) + pan);
         const auto centro = j->vista().centro_visto();
         QVERIFY(centro);
-        const auto antes = *j->imagem_tk;
+        const auto antes = *j->item_imagem_exibido();
 
         // Three sizes before the event loop runs: one render, at the last.
-        j->canvas->setFixedSize(500, 380);
-        j->canvas->setFixedSize(333, 444);
-        j->canvas->setFixedSize(tamanho);
+        apoio::achar<tela>(*j, "canvas")->setFixedSize(500, 380);
+        apoio::achar<tela>(*j, "canvas")->setFixedSize(333, 444);
+        apoio::achar<tela>(*j, "canvas")->setFixedSize(tamanho);
         QTRY_VERIFY(j->vista().enquadrada_em(tamanho.width(), tamanho.height()));
-        QCOMPARE(*j->imagem_tk, antes + 1);
+        QCOMPARE(*j->item_imagem_exibido(), antes + 1);
 
         const double ajuste = std::min((tamanho.width() - 20) / 200.0, (tamanho.height() - 20) / 200.0);
         QCOMPARE(*j->vista().escala_atual(), ajuste * zoom);
@@ -109,7 +109,7 @@ private slots:
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
 
         // Back to the first size: fitted again, nothing lost.
-        j->canvas->setFixedSize(lado, lado);
+        apoio::achar<tela>(*j, "canvas")->setFixedSize(lado, lado);
         QTRY_VERIFY(j->vista().enquadrada_em(lado, lado));
         QCOMPARE(*j->vista().escala_atual(), 2.0 * zoom);
     }
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(j.carregar(opcoes));
         apoio::arrastar(*j, Qt::RightButton, QPointF(100, 200), QPointF(300, 200));
         QStringList rotulos;
-        for (QGraphicsItem* i : j->canvas->scene()->items())
+        for (QGraphicsItem* i : apoio::achar<tela>(*j, "canvas")->scene()->items())
             if (auto* t = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(i)) rotulos << t->text();
         QCOMPARE(rotulos, QStringList{texto});
     }

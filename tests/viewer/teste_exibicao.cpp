@@ -32,12 +32,12 @@ opcoes_fixture tomografia(std::vector<std::int64_t> amostras = {})
 }
 
 struct com_exame : apoio::janela_de_teste {
-    int indice(const QString& nome) const { return janela->combo_exibicao->findText(nome); }
+    int indice(const QString& nome) const { return apoio::achar<QComboBox>(*janela, "combo_exibicao")->findText(nome); }
     // As the user's pick arrives from the list.
     void escolher(const QString& nome)
     {
-        janela->combo_exibicao->setCurrentIndex(indice(nome));
-        emit janela->combo_exibicao->activated(indice(nome));
+        apoio::achar<QComboBox>(*janela, "combo_exibicao")->setCurrentIndex(indice(nome));
+        emit apoio::achar<QComboBox>(*janela, "combo_exibicao")->activated(indice(nome));
     }
 };
 
@@ -50,9 +50,9 @@ QStringList habilitadas(const QComboBox& combo)
     return saida;
 }
 
-QImage tela_mostrada(visualizador::mirevo& janela)
+QImage tela_mostrada(mirevo::visualizador::mirevo& janela)
 {
-    return janela.canvas->viewport()->grab().toImage();
+    return apoio::achar<tela>(janela, "canvas")->viewport()->grab().toImage();
 }
 
 } // namespace
@@ -83,10 +83,10 @@ private slots:
         if (!com_janela) o.elementos.resize(3);
         if (modalidade != "CT") o.elementos.erase(o.elementos.begin() + 1, o.elementos.begin() + 3);
         QVERIFY(j.carregar(o));
-        QCOMPARE(habilitadas(*j->combo_exibicao), esperadas);
+        QCOMPARE(habilitadas(*apoio::achar<QComboBox>(*j, "combo_exibicao")), esperadas);
         // Disabled entries stay listed, so the selector keeps its shape.
-        QCOMPARE(j->combo_exibicao->count(), 7);
-        QCOMPARE(j->combo_exibicao->currentIndex(), 0);
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->count(), 7);
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->currentIndex(), 0);
     }
 
     // A preset draws the window's picture; "Resetar Vista" brings back the
@@ -98,15 +98,15 @@ private slots:
         const QImage padrao = tela_mostrada(*j.janela);
         j.escolher("Partes moles (400/40)");
         QVERIFY(j->vista().janela());
-        QCOMPARE(j->label_janela->text(), QString("J: 400  C: 40"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_janela")->text(), QString("J: 400  C: 40"));
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j.janela, diferenca), qPrintable(diferenca));
         QVERIFY(tela_mostrada(*j.janela) != padrao);
 
         j->resetar_vista();
         QVERIFY(!j->vista().janela());
-        QCOMPARE(j->combo_exibicao->currentIndex(), 0);
-        QVERIFY(j->label_janela->text().isEmpty());
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->currentIndex(), 0);
+        QVERIFY(apoio::achar<QLabel>(*j, "label_janela")->text().isEmpty());
         QCOMPARE(tela_mostrada(*j.janela), padrao);
     }
 
@@ -129,15 +129,15 @@ private slots:
         QVERIFY(j.carregar(tomografia()));
         apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(164, 132));
         QVERIFY(!j->vista().janela());  // nothing in the default mode
-        QCOMPARE(j->combo_exibicao->currentIndex(), 0);
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->currentIndex(), 0);
         j.escolher("Partes moles (400/40)");
         apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(164, 132));
-        QCOMPARE(j->label_janela->text(), QString("J: 500  C: 90"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_janela")->text(), QString("J: 500  C: 90"));
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j.janela, diferenca), qPrintable(diferenca));
         QVERIFY(j.carregar(tomografia()));
         QVERIFY(!j->vista().janela());
-        QCOMPARE(j->combo_exibicao->currentIndex(), 0);
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->currentIndex(), 0);
         QCOMPARE(j.indice("Personalizada"), -1);
     }
 
@@ -148,21 +148,21 @@ private slots:
     {
         com_exame j;
         QVERIFY(j.carregar(tomografia()));
-        const int predefinidas = j->combo_exibicao->count();
+        const int predefinidas = apoio::achar<QComboBox>(*j, "combo_exibicao")->count();
         j.escolher("Partes moles (400/40)");
         // One pixel right and down: 400/256 wider and higher, whole numbers shown.
         apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(101, 101));
         QCOMPARE(j->vista().janela()->largura, 401.5625);
-        QCOMPARE(j->label_janela->text(), QString("J: 402  C: 42"));
-        QCOMPARE(j->combo_exibicao->currentText(), QString("Personalizada"));
-        QCOMPARE(j->combo_exibicao->count(), predefinidas + 1);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_janela")->text(), QString("J: 402  C: 42"));
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->currentText(), QString("Personalizada"));
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->count(), predefinidas + 1);
         apoio::arrastar(*j.janela, Qt::MiddleButton, QPointF(100, 100), QPointF(164, 100));
-        QCOMPARE(j->combo_exibicao->count(), predefinidas + 1);
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->count(), predefinidas + 1);
         const ::mirevo::janela_exibicao propria = *j->vista().janela();
 
         j.escolher("Pulmão (1500/\u2212600)");
-        QCOMPARE(j->label_janela->text(), QString("J: 1500  C: -600"));
-        QCOMPARE(j->combo_exibicao->currentText(), QString("Pulmão (1500/\u2212600)"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_janela")->text(), QString("J: 1500  C: -600"));
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->currentText(), QString("Pulmão (1500/\u2212600)"));
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j.janela, diferenca), qPrintable(diferenca));
 
@@ -173,9 +173,9 @@ private slots:
 
         j->resetar_vista();
         QVERIFY(!j->vista().janela());
-        QCOMPARE(j->combo_exibicao->currentText(), QString("Padrão (mín–máx)"));
-        QCOMPARE(j->combo_exibicao->count(), predefinidas);
-        QVERIFY(j->label_janela->text().isEmpty());
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->currentText(), QString("Padrão (mín–máx)"));
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->count(), predefinidas);
+        QVERIFY(apoio::achar<QLabel>(*j, "label_janela")->text().isEmpty());
     }
 
     // Whatever the figures, the side panel keeps its width: the button and
@@ -200,24 +200,24 @@ private slots:
         QVERIFY(j.carregar(o));
         // Across the panel only: a short window scrolls it lengthwise.
         const auto caixa_no_painel = [&](QWidget* w) {
-            return std::pair(w->mapTo(j->painel_lateral, QPoint(0, 0)).x(), w->width());
+            return std::pair(w->mapTo(apoio::achar<QFrame>(*j, "painel_lateral"), QPoint(0, 0)).x(), w->width());
         };
         const auto dentro = [&](std::pair<int, int> caixa) {
-            return caixa.first >= 0 && caixa.first + caixa.second <= j->painel_lateral->width();
+            return caixa.first >= 0 && caixa.first + caixa.second <= apoio::achar<QFrame>(*j, "painel_lateral")->width();
         };
-        const auto caixa = caixa_no_painel(j->txt_metadados);
+        const auto caixa = caixa_no_painel(apoio::achar<QPlainTextEdit>(*j, "txt_metadados"));
         j.escolher("Janela do arquivo");
-        QCOMPARE(j->label_janela->text(), rotulo);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_janela")->text(), rotulo);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCOMPARE(j->painel_lateral->width(), 320);
-        QCOMPARE(caixa_no_painel(j->txt_metadados), caixa);
+        QCOMPARE(apoio::achar<QFrame>(*j, "painel_lateral")->width(), 320);
+        QCOMPARE(caixa_no_painel(apoio::achar<QPlainTextEdit>(*j, "txt_metadados")), caixa);
         QVERIFY(dentro(caixa));
         QPushButton* resetar = nullptr;
         for (auto* b : j->findChildren<QPushButton*>())
             if (b->text() == "Resetar Vista") resetar = b;
         QVERIFY(resetar);
         QVERIFY(dentro(caixa_no_painel(resetar)));
-        QVERIFY(dentro(caixa_no_painel(j->label_janela)));
+        QVERIFY(dentro(caixa_no_painel(apoio::achar<QLabel>(*j, "label_janela"))));
     }
 
     void valor_sob_o_cursor_data()
@@ -248,12 +248,12 @@ private slots:
         QVERIFY(j.carregar(o));
         const QPointF meio(apoio::lado_canvas / 2.0, apoio::lado_canvas / 2.0);
         apoio::mouse(*j.janela, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, meio);
-        QVERIFY(j->label_valor->text().isEmpty());  // only in a window mode
+        QVERIFY(apoio::achar<QLabel>(*j, "label_valor")->text().isEmpty());  // only in a window mode
         j.escolher("Janela do arquivo");
         apoio::mouse(*j.janela, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, meio);
-        QCOMPARE(j->label_valor->text(), esperado);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_valor")->text(), esperado);
         apoio::mouse(*j.janela, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, QPointF(-5, -5));
-        QVERIFY(j->label_valor->text().isEmpty());
+        QVERIFY(apoio::achar<QLabel>(*j, "label_valor")->text().isEmpty());
     }
 
     // A file's window explanations reach the selector as one short line
@@ -278,13 +278,13 @@ private slots:
         o.elementos.emplace_back("SpecificCharacterSet", "ISO_IR 192");
         o.elementos.emplace_back("WindowCenterWidthExplanation", (explicacao + "\\PULMAO").toStdString());
         QVERIFY(j.carregar(o));
-        QCOMPARE(j->combo_exibicao->itemText(1), esperada);
-        QCOMPARE(j->combo_exibicao->itemText(2), QStringLiteral("Janela do arquivo: PULMAO"));
-        j->combo_exibicao->showPopup();
-        QWidget* lista = j->combo_exibicao->view()->window();
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->itemText(1), esperada);
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->itemText(2), QStringLiteral("Janela do arquivo: PULMAO"));
+        apoio::achar<QComboBox>(*j, "combo_exibicao")->showPopup();
+        QWidget* lista = apoio::achar<QComboBox>(*j, "combo_exibicao")->view()->window();
         QVERIFY(lista->isVisible());
         QVERIFY2(lista->width() <= 400, qPrintable(QString::number(lista->width())));
-        j->combo_exibicao->hidePopup();
+        apoio::achar<QComboBox>(*j, "combo_exibicao")->hidePopup();
     }
 
     // Of a file's many windows only the first few dozen are offered.
@@ -300,8 +300,8 @@ private slots:
         o.elementos[3].second = centros.join('\\').toStdString();
         o.elementos[4].second = larguras.join('\\').toStdString();
         QVERIFY(j.carregar(o));
-        QCOMPARE(j->combo_exibicao->count(), 1 + 32 + 5);
-        QCOMPARE(j->combo_exibicao->itemText(32), QStringLiteral("Janela do arquivo 32"));
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->count(), 1 + 32 + 5);
+        QCOMPARE(apoio::achar<QComboBox>(*j, "combo_exibicao")->itemText(32), QStringLiteral("Janela do arquivo 32"));
     }
 
     // The panel's figures: whole numbers, and "fora da faixa" where there
@@ -333,8 +333,8 @@ private slots:
         QFETCH(bool, hu);
         QFETCH(QString, esperado);
         QFETCH(QString, janela);
-        QCOMPARE(visualizador::texto_valor(valor, hu), esperado);
-        QCOMPARE(visualizador::texto_janela(valor, 11.5), janela);
+        QCOMPARE(mirevo::visualizador::texto_valor(valor, hu), esperado);
+        QCOMPARE(mirevo::visualizador::texto_janela(valor, 11.5), janela);
     }
 };
 

@@ -19,6 +19,9 @@
 
 Q_DECLARE_METATYPE(QRectF)
 
+using mirevo::visualizador::item_imagem;
+using mirevo::visualizador::render_em_fundo;
+
 namespace {
 
 constexpr int largura_logica = 300;
@@ -104,7 +107,7 @@ private slots:
         QFETCH(QRectF, exposto);
         const auto pixels = pixels_irregulares();
         auto renderizador = std::make_shared<const mirevo::renderizador>(pixels);
-        item_imagem item(renderizador, {10, 1.3, 1, largura_logica, altura_logica});
+        item_imagem item(renderizador, {{10, 1.3, 1}, largura_logica, altura_logica});
 
         QImage alvo(int(largura_logica * razao), int(altura_logica * razao), QImage::Format_RGB32);
         alvo.setDevicePixelRatio(razao);
@@ -118,7 +121,7 @@ private slots:
         QCOMPARE(item.boundingRect(), QRectF(0, 0, largura_logica, altura_logica));
 
         mirevo::renderizador referencia(pixels);
-        const mirevo::imagem8 esperada = referencia.completa({10, 1.3, 1, alvo.width(), alvo.height()});
+        const mirevo::imagem8 esperada = referencia.completa({{10, 1.3, 1}, alvo.width(), alvo.height()});
         const QRect conferir = QRectF(exposto.topLeft() * razao, exposto.size() * razao).toAlignedRect();
         const QString visto = diferenca(alvo, esperada, {0, 0}, conferir);
         QVERIFY2(visto.isEmpty(), qPrintable(visto));
@@ -135,7 +138,7 @@ private slots:
         const auto pintar = [&](double brilho, qreal razao) {
             QImage alvo(int(largura_logica * razao), int(altura_logica * razao), QImage::Format_RGB32);
             alvo.setDevicePixelRatio(razao);
-            item_imagem item(renderizador, {brilho, 1.3, 1, largura_logica, altura_logica});
+            item_imagem item(renderizador, {{brilho, 1.3, 1}, largura_logica, altura_logica});
             QPainter pintor(&alvo);
             item.paint(&pintor, &opcao, nullptr);
         };
@@ -172,8 +175,8 @@ private slots:
         const auto renderizador = std::make_shared<const mirevo::renderizador>(pixels);
         render_em_fundo fundo(0);
         const QSize tamanho(largura_logica, altura_logica);
-        const mirevo::pedido_render antigo{-20, 0.8, 0, 200, 150};
-        const mirevo::pedido_render novo{10, 1.3, 1, largura_logica, altura_logica};
+        const mirevo::pedido_render antigo{{-20, 0.8, 0}, 200, 150};
+        const mirevo::pedido_render novo{{10, 1.3, 1}, largura_logica, altura_logica};
         const QPoint canto_anterior(30, 20);  // logical, in the new item's coordinates
 
         item_imagem item(renderizador, novo, &fundo);
@@ -187,8 +190,7 @@ private slots:
         QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor);
         if (com_anterior) {
             const mirevo::imagem8 velha = mirevo::renderizador(pixels).completa(
-                {antigo.brilho, antigo.contraste, antigo.nitidez, int(antigo.largura * razao),
-                 int(antigo.altura * razao)});
+                {antigo.ajustes, int(antigo.largura * razao), int(antigo.altura * razao)});
             const QRect onde(canto_anterior * razao, QSize(velha.largura, velha.altura));
             const QString visto = diferenca(primeira, velha, onde.topLeft(), onde);
             QVERIFY2(visto.isEmpty(), qPrintable(visto));
@@ -203,7 +205,7 @@ private slots:
         QVERIFY(!fundo.ocupado());  // nothing asked again
         QVERIFY(!item.mostra_anterior());
         const mirevo::imagem8 esperada = mirevo::renderizador(pixels).completa(
-            {novo.brilho, novo.contraste, novo.nitidez, pronta.width(), pronta.height()});
+            {novo.ajustes, pronta.width(), pronta.height()});
         const QString visto = diferenca(pronta, esperada, {0, 0}, pronta.rect());
         QVERIFY2(visto.isEmpty(), qPrintable(visto));
     }
@@ -215,8 +217,8 @@ private slots:
         const auto pixels = pixels_irregulares();
         const auto renderizador = std::make_shared<const mirevo::renderizador>(pixels);
         render_em_fundo fundo(0);
-        const mirevo::pedido_render velho{0, 1, 0, 400, 300};
-        const mirevo::pedido_render novo{40, 1.5, 2, 400, 300};
+        const mirevo::pedido_render velho{{0, 1, 0}, 400, 300};
+        const mirevo::pedido_render novo{{40, 1.5, 2}, 400, 300};
         QList<QImage> entregues_velho, entregues_novo;
         const auto primeiro = fundo.pedir(renderizador, velho, {0, 0, 400, 300},
                                           [&](QImage i) { entregues_velho.append(i); });

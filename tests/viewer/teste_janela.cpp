@@ -31,7 +31,7 @@ using apoio::janela_pronta;
 
 namespace {
 
-QAction* acao_abrir(visualizador::mirevo& janela)
+QAction* acao_abrir(mirevo::visualizador::mirevo& janela)
 {
     for (QAction* menu : janela.menuBar()->actions())
         if (menu->text() == "Arquivo" && menu->menu())
@@ -41,12 +41,12 @@ QAction* acao_abrir(visualizador::mirevo& janela)
     return nullptr;
 }
 
-slider_continuo* slider_por_nome(visualizador::mirevo& janela, const QString& nome)
+slider_continuo* slider_por_nome(mirevo::visualizador::mirevo& janela, const QString& nome)
 {
-    if (nome == "brilho") return janela.slider_brilho;
-    if (nome == "contraste") return janela.slider_contraste;
-    if (nome == "nitidez") return janela.slider_nitidez;
-    return janela.slider_zoom;
+    if (nome == "brilho") return apoio::achar<slider_continuo>(janela, "slider_brilho");
+    if (nome == "contraste") return apoio::achar<slider_continuo>(janela, "slider_contraste");
+    if (nome == "nitidez") return apoio::achar<slider_continuo>(janela, "slider_nitidez");
+    return apoio::achar<slider_continuo>(janela, "slider_zoom");
 }
 
 // Moves a slider to `valor` as a drag would, so that the window hears of it.
@@ -58,7 +58,7 @@ void mover(slider_continuo& s, double valor)
 }
 
 // What the view model holds for the slider of that name.
-double valor_na_vista(const visualizador::mirevo& janela, const QString& nome)
+double valor_na_vista(const mirevo::visualizador::mirevo& janela, const QString& nome)
 {
     if (nome == "brilho") return janela.vista().brilho();
     if (nome == "contraste") return janela.vista().contraste();
@@ -66,7 +66,7 @@ double valor_na_vista(const visualizador::mirevo& janela, const QString& nome)
     return janela.vista().zoom();
 }
 
-QPushButton* botao_resetar(visualizador::mirevo& janela)
+QPushButton* botao_resetar(mirevo::visualizador::mirevo& janela)
 {
     for (auto* b : janela.findChildren<QPushButton*>())
         if (b->text() == "Resetar Vista")
@@ -85,21 +85,21 @@ private slots:
         auto j = janela_pronta();
         QVERIFY(j);
         QCOMPARE(j->windowTitle(), QString("Mirevo - Versão 1.00"));
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
-        QCOMPARE(j->txt_metadados->toPlainText(), QString());
-        QVERIFY(!j->txt_metadados->isReadOnly());
-        QCOMPARE(j->painel_lateral->width(), 320);
-        QVERIFY(!j->ds);
-        QVERIFY(!j->pixel_original);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 100%"));
+        QCOMPARE(apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->toPlainText(), QString());
+        QVERIFY(!apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->isReadOnly());
+        QCOMPARE(apoio::achar<QFrame>(*j, "painel_lateral")->width(), 320);
+        QVERIFY(!j->dados_exame());
+        QVERIFY(!j->pixel_original());
         QCOMPARE(j->vista().zoom(), 1.0);
         QCOMPARE(j->vista().espacamento(), std::make_pair(1.0, 1.0));
         QVERIFY(!j->vista().escala_atual());
         QCOMPARE(apoio::quantidade_itens(*j), 0);
-        QCOMPARE(j->canvas->backgroundBrush().color(), QColor("black"));
-        QCOMPARE(j->btn_atalho_abrir->text(), QString::fromUtf8("\U0001F4C2"));
-        QCOMPARE(j->btn_atalho_abrir->size(), QSize(30, 30));
-        QCOMPARE(j->btn_atalho_doacao->text(), QString("$$"));
-        QCOMPARE(j->separador->size(), QSize(2, 25));
+        QCOMPARE(apoio::achar<tela>(*j, "canvas")->backgroundBrush().color(), QColor("black"));
+        QCOMPARE(apoio::achar<QPushButton>(*j, "btn_atalho_abrir")->text(), QString::fromUtf8("\U0001F4C2"));
+        QCOMPARE(apoio::achar<QPushButton>(*j, "btn_atalho_abrir")->size(), QSize(30, 30));
+        QCOMPARE(apoio::achar<QPushButton>(*j, "btn_atalho_doacao")->text(), QString("$$"));
+        QCOMPARE(apoio::achar<QFrame>(*j, "separador")->size(), QSize(2, 25));
     }
 
     void dicas_data()
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, botao);
         QFETCH(QString, texto);
         auto j = janela_pronta();
-        QPushButton* b = botao == "abrir" ? j->btn_atalho_abrir : j->btn_atalho_doacao;
+        QPushButton* b = botao == "abrir" ? apoio::achar<QPushButton>(*j, "btn_atalho_abrir") : apoio::achar<QPushButton>(*j, "btn_atalho_doacao");
         QCOMPARE(b->toolTip(), texto);
         QCOMPARE(b->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, b), 500);
     }
@@ -184,7 +184,7 @@ private slots:
         else if (rota == "ctrl_o")
             QTest::keyClick(j.get(), Qt::Key_O, Qt::ControlModifier);
         else
-            QTest::mouseClick(j->btn_atalho_abrir, Qt::LeftButton);
+            QTest::mouseClick(apoio::achar<QPushButton>(*j, "btn_atalho_abrir"), Qt::LeftButton);
         QCOMPARE(dialogos.pedidos_pasta, 1);
         // Cancelled: nothing opens.
         QVERIFY(!j->findChild<dicom_open_window*>());
@@ -196,7 +196,7 @@ private slots:
         QTemporaryDir pasta;
         dialogos.resposta_pasta = pasta.path();
         auto j = janela_pronta();
-        QTest::mouseClick(j->btn_atalho_abrir, Qt::LeftButton);
+        QTest::mouseClick(apoio::achar<QPushButton>(*j, "btn_atalho_abrir"), Qt::LeftButton);
         auto* navegador = j->findChild<dicom_open_window*>();
         QVERIFY(navegador);
         QCOMPARE(navegador->parent(), j.get());
@@ -207,7 +207,7 @@ private slots:
     {
         apoio::dialogos_gravados dialogos;
         auto j = janela_pronta();
-        QTest::mouseClick(j->btn_atalho_doacao, Qt::LeftButton);
+        QTest::mouseClick(apoio::achar<QPushButton>(*j, "btn_atalho_doacao"), Qt::LeftButton);
         QCOMPARE(dialogos.informacoes.size(), 1);
         const QStringList partes = dialogos.informacoes.at(0).split('|');
         QCOMPARE(partes.at(0), QString("Doação"));
@@ -236,7 +236,7 @@ private slots:
         auto j = janela_pronta();
         slider_por_nome(*j, nome)->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(apoio::quantidade_itens(*j), 0);
-        QVERIFY(!j->imagem_tk);
+        QVERIFY(!j->item_imagem_exibido());
         QVERIFY(!j->vista().escala_atual());
     }
 
@@ -255,26 +255,26 @@ private slots:
         if (com_exame)
             QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200))));
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderToMaximum);
-        j->slider_contraste->triggerAction(QAbstractSlider::SliderToMinimum);
-        j->slider_nitidez->triggerAction(QAbstractSlider::SliderToMaximum);
-        j->slider_zoom->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderToMaximum);
+        apoio::achar<slider_continuo>(*j, "slider_contraste")->triggerAction(QAbstractSlider::SliderToMinimum);
+        apoio::achar<slider_continuo>(*j, "slider_nitidez")->triggerAction(QAbstractSlider::SliderToMaximum);
+        apoio::achar<slider_continuo>(*j, "slider_zoom")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QVERIFY(j->vista().zoom() > 1.0);
-        const auto antes = j->imagem_tk;
+        const auto antes = j->item_imagem_exibido();
 
         QTest::mouseClick(botao_resetar(*j), Qt::LeftButton);
 
-        QCOMPARE(j->slider_brilho->valor(), 0.0);
-        QCOMPARE(j->slider_contraste->valor(), 1.0);
-        QCOMPARE(j->slider_nitidez->valor(), 0.0);
-        QCOMPARE(j->slider_zoom->valor(), 1.0);
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_brilho")->valor(), 0.0);
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_contraste")->valor(), 1.0);
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_nitidez")->valor(), 0.0);
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_zoom")->valor(), 1.0);
         QCOMPARE(j->vista().zoom(), 1.0);
         QCOMPARE(j->vista().brilho(), 0.0);
         QCOMPARE(j->vista().contraste(), 1.0);
         QCOMPARE(j->vista().nitidez(), 0.0);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 100%"));
         if (com_exame) {
-            QVERIFY(j->imagem_tk != antes);
+            QVERIFY(j->item_imagem_exibido() != antes);
             QCOMPARE(apoio::imagem(*j)->boundingRect(), QRectF(0, 0, 400, 400));
             QString diferenca;
             QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "exame.dcm", opcoes)));
 
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
-        QVERIFY(j->ds && j->pixel_original);
+        QVERIFY(j->dados_exame() && j->pixel_original());
         QCOMPARE(j->vista().espacamento(), std::make_pair(linha_mm, coluna_mm));
         QCOMPARE(*j->vista().escala_atual(), escala);
         const item_imagem* item = apoio::imagem(*j);
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(QRect(item->pos().toPoint(), item->boundingRect().size().toSize()), desenho);
         QCOMPARE(apoio::quantidade_itens(*j), 1);
         QCOMPARE(j->vista().limites(), std::optional(mirevo::retangulo{desenho.x(), desenho.y(), desenho.width(), desenho.height()}));
-        const QString resumo = j->txt_metadados->toPlainText();
+        const QString resumo = apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->toPlainText();
         QVERIFY(resumo.startsWith("--- DADOS DO EXAME ---\n\n"));
         QVERIFY(resumo.contains(QString("Espaçamento: %1\n").arg(espacamento.isEmpty() ? "N/A" : espacamento)));
         QVERIFY(resumo.contains(QString("Resolução: %1 x %2\n").arg(linhas).arg(colunas)));
@@ -353,12 +353,12 @@ private slots:
         opcoes.elementos = {{"StudyDescription", descricao.toStdString()}, {"PatientName", "CURTO"}};
         auto j = janela_pronta();
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "exame.dcm", opcoes)));
-        QVERIFY(j->txt_metadados->toPlainText().contains("PALAVRA PALAVRA"));
+        QVERIFY(apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->toPlainText().contains("PALAVRA PALAVRA"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QTextDocument* documento = j->txt_metadados->document();
+        const QTextDocument* documento = apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->document();
         for (QTextBlock bloco = documento->begin(); bloco.isValid(); bloco = bloco.next())
             QVERIFY2(bloco.layout()->lineCount() <= 1, qPrintable(bloco.text()));
-        QVERIFY(j->txt_metadados->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->horizontalScrollBar()->maximum() > 0);
     }
 
     // A zoomed image spans many tiles; after a pan and a sharpened, brighter
@@ -384,8 +384,8 @@ private slots:
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(200, 200), QPointF(200, 200) + arraste);
-        mover(*j->slider_nitidez, passos_nitidez);
-        mover(*j->slider_brilho, 40);
+        mover(*apoio::achar<slider_continuo>(*j, "slider_nitidez"), passos_nitidez);
+        mover(*apoio::achar<slider_continuo>(*j, "slider_brilho"), 40);
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
     }
@@ -407,11 +407,11 @@ private slots:
         auto j = janela_pronta();
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "bom.dcm", apoio::cinza(200, 200, "0.5\\0.25"))));
         apoio::rodar(*j, 120);
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(130, 90));
         QVERIFY(dialogos.erros.isEmpty());
         const apoio::retrato antes = apoio::retrato::de(*j);
-        const QPoint deslocamento = j->canvas->deslocamento();
+        const QPoint deslocamento = apoio::achar<tela>(*j, "canvas")->deslocamento();
 
         QString caminho = pasta.filePath("ruim.dcm");
         if (tipo == "nao_dicom") {
@@ -435,7 +435,7 @@ private slots:
         QVERIFY2(partes.at(1).startsWith("Erro: ") && partes.at(1).size() > 6, qPrintable(partes.at(1)));
         QCOMPARE(partes.at(1).section('\n', 1), QString("Arquivo: ruim.dcm"));
         QVERIFY(apoio::retrato::de(*j) == antes);
-        QCOMPARE(j->canvas->deslocamento(), deslocamento);
+        QCOMPARE(apoio::achar<tela>(*j, "canvas")->deslocamento(), deslocamento);
     }
 
     // The box says which file failed: its base name on one line, cut in the
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("isto nao e um exame");
         f.close();
-        QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+        QSignalSpy terminada(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
         j->carregar_exame_direto(caminho);
         QVERIFY(terminada.wait(60000));
 
@@ -489,7 +489,7 @@ private slots:
         j->carregar_exame_direto(std::string());
         QVERIFY(!j->carregando());
         QVERIFY(dialogos.erros.isEmpty());
-        QVERIFY(!j->ds);
+        QVERIFY(!j->dados_exame());
     }
 };
 

@@ -95,7 +95,7 @@ private slots:
         std::vector<std::string> argv;
         for (QByteArray a : argumentos)
             argv.push_back(a.replace(pasta_fixtures, pasta_bytes).toStdString());
-        const auto decisao = visualizador::interpretar_linha_comando(argv);
+        const auto decisao = mirevo::visualizador::interpretar_linha_comando(argv);
         QCOMPARE(decisao.codigo, codigo);
         QCOMPARE(decisao.abrir_janela, !tela.isEmpty());
         // The usage text is longer; the rows pin how it starts.
@@ -114,17 +114,17 @@ private slots:
         QVERIFY(j);
         QCOMPARE(decisao.arquivo.has_value(), tela != "vazia");
         if (decisao.arquivo) {
-            QSignalSpy terminada(j.get(), &visualizador::mirevo::carga_terminada);
+            QSignalSpy terminada(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
             j->carregar_exame_direto(*decisao.arquivo);
             QVERIFY(terminada.wait(60000));
             QCOMPARE(decisao.arquivo, argv.back());
         }
         if (tela == "imagem") {
             QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
-            QCOMPARE(j->caminho_exame, argv.back());
+            QCOMPARE(j->caminho_exame(), argv.back());
             QString diferenca;
             QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
-            QVERIFY(!j->txt_metadados->toPlainText().isEmpty());
+            QVERIFY(!apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->toPlainText().isEmpty());
         } else {
             // The box names the file after the reader's sentence.
             QStringList esperados;
@@ -133,8 +133,8 @@ private slots:
                 esperados << "Erro|" + tela + "\nArquivo: " + nome;
             }
             QCOMPARE(dialogos.erros, esperados);
-            QVERIFY(!j->imagem_tk);
-            QVERIFY(j->txt_metadados->toPlainText().isEmpty());
+            QVERIFY(!j->item_imagem_exibido());
+            QVERIFY(apoio::achar<QPlainTextEdit>(*j, "txt_metadados")->toPlainText().isEmpty());
         }
     }
 };

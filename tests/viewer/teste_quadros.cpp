@@ -38,19 +38,19 @@ opcoes_fixture varios_quadros(int quadros = total_quadros, const char* ts = sint
     return o;
 }
 
-std::uint32_t quadro_exibido(const visualizador::mirevo& j) { return j.pixel_original->brutos().quadro; }
+std::uint32_t quadro_exibido(const mirevo::visualizador::mirevo& j) { return j.pixel_original()->brutos().quadro; }
 
 // The frame asked for is on show once its read (if any) is over.
-bool esperar_quadro(visualizador::mirevo& j, std::uint32_t quadro)
+bool esperar_quadro(mirevo::visualizador::mirevo& j, std::uint32_t quadro)
 {
     return QTest::qWaitFor([&] { return !j.lendo_quadro() && quadro_exibido(j) == quadro; }, espera_leitura);
 }
 
-void tecla(visualizador::mirevo& j, Qt::Key k) { QTest::keyClick(&j, k); }
+void tecla(mirevo::visualizador::mirevo& j, Qt::Key k) { QTest::keyClick(&j, k); }
 
-void rodar_com_ctrl(visualizador::mirevo& j, int delta_y)
+void rodar_com_ctrl(mirevo::visualizador::mirevo& j, int delta_y)
 {
-    QWidget* alvo = j.canvas->viewport();
+    QWidget* alvo = apoio::achar<tela>(j, "canvas")->viewport();
     const QPointF ponto(100, 100);
     QWheelEvent evento(ponto, alvo->mapToGlobal(ponto), QPoint(), QPoint(0, delta_y), Qt::NoButton,
                        Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -65,7 +65,7 @@ class teste_quadros : public QObject {
 private:
     QTemporaryDir pasta;
 
-    std::unique_ptr<visualizador::mirevo> aberta(const opcoes_fixture& o, const QString& nome = "cine.dcm")
+    std::unique_ptr<mirevo::visualizador::mirevo> aberta(const opcoes_fixture& o, const QString& nome = "cine.dcm")
     {
         auto j = apoio::janela_pronta();
         if (!j) return nullptr;
@@ -95,15 +95,15 @@ private slots:
         auto j = aberta(varios_quadros(quadros));
         QVERIFY(j);
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join("\n")));
-        QCOMPARE(j->painel_quadros->isVisible(), visivel);
+        QCOMPARE(apoio::achar<QWidget>(*j, "painel_quadros")->isVisible(), visivel);
         QCOMPARE(j->vista().quadros(), std::uint32_t(quadros));
         QCOMPARE(quadro_exibido(*j), 0u);
-        QCOMPARE(j->pixel_original->quadros(), std::uint32_t(quadros));
+        QCOMPARE(j->pixel_original()->quadros(), std::uint32_t(quadros));
         if (visivel) {
-            QCOMPARE(j->label_quadro->text(), rotulo);
-            QCOMPARE(j->slider_quadro->minimum(), 1);
-            QCOMPARE(j->slider_quadro->maximum(), quadros);
-            QCOMPARE(j->slider_quadro->value(), 1);
+            QCOMPARE(apoio::achar<QLabel>(*j, "label_quadro")->text(), rotulo);
+            QCOMPARE(apoio::achar<QSlider>(*j, "slider_quadro")->minimum(), 1);
+            QCOMPARE(apoio::achar<QSlider>(*j, "slider_quadro")->maximum(), quadros);
+            QCOMPARE(apoio::achar<QSlider>(*j, "slider_quadro")->value(), 1);
         }
         // Frame 1 goes through the pipeline like a single-frame image.
         QCOMPARE(j->vista().escala_atual().value_or(0), (apoio::lado_canvas - 20.0) / lado);
@@ -125,8 +125,8 @@ private slots:
         QVERIFY(j);
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join("\n")));
         QCOMPARE(j->vista().quadros(), 3u);
-        QCOMPARE(j->slider_quadro->maximum(), 3);
-        QCOMPARE(j->label_quadro->text(), QString("Quadro: 1 de 3"));
+        QCOMPARE(apoio::achar<QSlider>(*j, "slider_quadro")->maximum(), 3);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_quadro")->text(), QString("Quadro: 1 de 3"));
     }
 
     void teclas_passam_e_param_nas_pontas_data()
@@ -165,12 +165,12 @@ private slots:
             tecla(*j, Qt::Key(teclas[i]));
             QCOMPARE(j->vista().quadro(), std::uint32_t(quadros[i]));
             QVERIFY(esperar_quadro(*j, std::uint32_t(quadros[i])));
-            QCOMPARE(j->label_quadro->text(), QString("Quadro: %1 de %2").arg(quadros[i] + 1).arg(total_quadros));
-            QCOMPARE(j->slider_quadro->value(), quadros[i] + 1);
+            QCOMPARE(apoio::achar<QLabel>(*j, "label_quadro")->text(), QString("Quadro: %1 de %2").arg(quadros[i] + 1).arg(total_quadros));
+            QCOMPARE(apoio::achar<QSlider>(*j, "slider_quadro")->value(), quadros[i] + 1);
         }
         // The frame on show holds exactly its samples, normalised over it alone.
         const std::uint32_t k = quadro_exibido(*j);
-        const auto& brutos = j->pixel_original->brutos();
+        const auto& brutos = j->pixel_original()->brutos();
         const std::size_t por_quadro = std::size_t(lado) * lado;
         double minimo = 1e9, maximo = -1e9;
         for (std::size_t i = 0; i < por_quadro; ++i) {
@@ -179,8 +179,8 @@ private slots:
             minimo = std::min(minimo, esperado);
             maximo = std::max(maximo, esperado);
         }
-        QCOMPARE(j->pixel_original->minimo(), minimo);
-        QCOMPARE(j->pixel_original->maximo(), maximo);
+        QCOMPARE(j->pixel_original()->minimo(), minimo);
+        QCOMPARE(j->pixel_original()->maximo(), maximo);
         QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join("\n")));
     }
 
@@ -190,8 +190,8 @@ private slots:
     {
         auto j = aberta(varios_quadros());
         QVERIFY(j);
-        j->slider_brilho->definir_valor(30);
-        emit j->slider_brilho->valor_alterado(30);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->definir_valor(30);
+        emit apoio::achar<slider_continuo>(*j, "slider_brilho")->valor_alterado(30);
         apoio::rodar(*j, 120);
         apoio::rodar(*j, 120);
         apoio::arrastar(*j, Qt::LeftButton, {200, 200}, {150, 170});
@@ -201,7 +201,7 @@ private slots:
         const auto escala = j->vista().escala_atual();
         QVERIFY(apoio::quantidade_itens(*j) > 1);
 
-        j->slider_quadro->setValue(3);  // as the user drags it
+        apoio::achar<QSlider>(*j, "slider_quadro")->setValue(3);  // as the user drags it
         QCOMPARE(j->vista().quadro(), 2u);
         QVERIFY(esperar_quadro(*j, 2));
         QCOMPARE(j->vista().zoom(), zoom);
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(esperar_quadro(*j, 1));
         QCOMPARE(j->vista().zoom(), 1.0);
         apoio::rodar(*j, 120);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 120%"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 120%"));
         QCOMPARE(j->vista().quadro(), 1u);
     }
 
@@ -254,28 +254,28 @@ private slots:
         o.elementos.emplace_back("CineRate", "50");
         auto j = aberta(o);
         QVERIFY(j);
-        QCOMPARE(j->btn_reproduzir->text(), QString::fromUtf8("\u25B6"));
-        j->btn_reproduzir->click();
+        QCOMPARE(apoio::achar<QPushButton>(*j, "btn_reproduzir")->text(), QString::fromUtf8("\u25B6"));
+        apoio::achar<QPushButton>(*j, "btn_reproduzir")->click();
         QVERIFY(j->reproduzindo());
-        QCOMPARE(j->btn_reproduzir->text(), QString::fromUtf8("\u23F8"));
+        QCOMPARE(apoio::achar<QPushButton>(*j, "btn_reproduzir")->text(), QString::fromUtf8("\u23F8"));
         QCOMPARE(j->reproducao_atual()->intervalo(), std::chrono::milliseconds(20));
         // The loop goes round: some frame other than the first comes on show.
         QVERIFY(QTest::qWaitFor([&] { return quadro_exibido(*j) != 0; }, espera_leitura));
 
         if (como_para == "botao") {
-            j->btn_reproduzir->click();
+            apoio::achar<QPushButton>(*j, "btn_reproduzir")->click();
         } else if (como_para == "tecla") {
             tecla(*j, Qt::Key_Home);
         } else if (como_para == "slider") {
-            j->slider_quadro->setValue(1);
+            apoio::achar<QSlider>(*j, "slider_quadro")->setValue(1);
         } else if (como_para == "resetar") {
             j->resetar_vista();
         } else {
             QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "outro.dcm", apoio::cinza(30, 30))));
-            QVERIFY(!j->painel_quadros->isVisible());
+            QVERIFY(!apoio::achar<QWidget>(*j, "painel_quadros")->isVisible());
         }
         QVERIFY(!j->reproduzindo());
-        QCOMPARE(j->btn_reproduzir->text(), QString::fromUtf8("\u25B6"));
+        QCOMPARE(apoio::achar<QPushButton>(*j, "btn_reproduzir")->text(), QString::fromUtf8("\u25B6"));
         const auto contados = j->reproducao_atual()->exibidos() + j->reproducao_atual()->pulados();
         QTest::qWait(100);
         QCOMPARE(j->reproducao_atual()->exibidos() + j->reproducao_atual()->pulados(), contados);
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(esperar_quadro(*j, 1));
         const auto antes = apoio::retrato::de(*j);
         if (defeito == "apagado") QVERIFY(QFile::remove(pasta.filePath("defeito.dcm")));
-        QSignalSpy terminado(j.get(), &visualizador::mirevo::quadro_terminado);
+        QSignalSpy terminado(j.get(), &mirevo::visualizador::mirevo::quadro_terminado);
         tecla(*j, Qt::Key_End);
         QVERIFY(terminado.wait(espera_leitura));
         QCOMPARE(dialogos.erros.size(), 1);
@@ -323,8 +323,8 @@ private slots:
         QVERIFY2(dialogos.erros.at(0).endsWith("\nArquivo: defeito.dcm"), qPrintable(dialogos.erros.at(0)));
         QCOMPARE(quadro_exibido(*j), 1u);
         QCOMPARE(j->vista().quadro(), 1u);
-        QCOMPARE(j->label_quadro->text(), QString("Quadro: 2 de %1").arg(total_quadros));
-        QCOMPARE(j->slider_quadro->value(), 2);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_quadro")->text(), QString("Quadro: 2 de %1").arg(total_quadros));
+        QCOMPARE(apoio::achar<QSlider>(*j, "slider_quadro")->value(), 2);
         QVERIFY(apoio::retrato::de(*j) == antes);
     }
 };

@@ -19,14 +19,14 @@ namespace {
 // beyond what the window computes on its own thread.
 constexpr int lado_grande = 2048;
 
-bool esperar_renders(visualizador::mirevo& j)
+bool esperar_renders(mirevo::visualizador::mirevo& j)
 {
-    return QTest::qWaitFor([&] { return !j.canvas->renders().ocupado(); }, 30000);
+    return QTest::qWaitFor([&] { return !apoio::achar<tela>(j, "canvas")->renders().ocupado(); }, 30000);
 }
 
-bool tela_preta(visualizador::mirevo& j)
+bool tela_preta(mirevo::visualizador::mirevo& j)
 {
-    const QImage vista = j.canvas->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage vista = apoio::achar<tela>(j, "canvas")->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < vista.height(); ++y)
         for (int x = 0; x < vista.width(); ++x)
             if ((vista.pixel(x, y) & 0xffffff) != 0)
@@ -34,10 +34,10 @@ bool tela_preta(visualizador::mirevo& j)
     return true;
 }
 
-int contar_linhas_e_rotulos(visualizador::mirevo& j)
+int contar_linhas_e_rotulos(mirevo::visualizador::mirevo& j)
 {
     int n = 0;
-    for (QGraphicsItem* i : j.canvas->scene()->items())
+    for (QGraphicsItem* i : apoio::achar<tela>(j, "canvas")->scene()->items())
         if (qgraphicsitem_cast<QGraphicsLineItem*>(i) || qgraphicsitem_cast<QGraphicsSimpleTextItem*>(i))
             ++n;
     return n;
@@ -55,7 +55,7 @@ private slots:
         QVERIFY2(j.carregar(apoio::cinza(lado_grande, lado_grande, "0.1\\0.1")),
                  qPrintable(j.dialogos.erros.join(';')));
         QVERIFY(tela_preta(*j));  // the paint asked the background and drew nothing
-        QVERIFY(j->canvas->renders().ocupado());
+        QVERIFY(apoio::achar<tela>(*j, "canvas")->renders().ocupado());
         QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor);
         QVERIFY(esperar_renders(*j));
         QVERIFY(!QApplication::overrideCursor());
@@ -64,12 +64,12 @@ private slots:
 
         // Zoom, then pan: each picture ends up complete, wherever it was computed.
         apoio::rodar(*j, 120);
-        QCOMPARE(j->label_zoom_pct->text(), QStringLiteral("Zoom: 120%"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QStringLiteral("Zoom: 120%"));
         QVERIFY(esperar_renders(*j));
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
-        const QPoint antes = j->canvas->deslocamento();
+        const QPoint antes = apoio::achar<tela>(*j, "canvas")->deslocamento();
         apoio::arrastar(*j, Qt::LeftButton, {200, 200}, {150, 170});
-        QVERIFY(j->canvas->deslocamento() != antes);
+        QVERIFY(apoio::achar<tela>(*j, "canvas")->deslocamento() != antes);
         QVERIFY(esperar_renders(*j));
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
 
@@ -86,13 +86,13 @@ private slots:
         QVERIFY2(j.carregar(apoio::cinza(lado_grande, lado_grande)), qPrintable(j.dialogos.erros.join(';')));
         QVERIFY(esperar_renders(*j));
         // As the user moves it: positions of the 10,000 steps from -100 to 100.
-        j->slider_brilho->setValue(7000);
-        j->canvas->viewport()->grab();
-        QVERIFY(j->canvas->renders().ocupado());
-        j->slider_brilho->setValue(3750);
-        j->canvas->viewport()->grab();
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->setValue(7000);
+        apoio::achar<tela>(*j, "canvas")->viewport()->grab();
+        QVERIFY(apoio::achar<tela>(*j, "canvas")->renders().ocupado());
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->setValue(3750);
+        apoio::achar<tela>(*j, "canvas")->viewport()->grab();
         QVERIFY(esperar_renders(*j));
-        QCOMPARE(j->vista().brilho(), j->slider_brilho->valor());
+        QCOMPARE(j->vista().brilho(), apoio::achar<slider_continuo>(*j, "slider_brilho")->valor());
         QVERIFY(j->vista().brilho() < 0);
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));

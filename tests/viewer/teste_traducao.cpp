@@ -12,7 +12,7 @@ class teste_traducao : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { instalar_traducao(*QCoreApplication::instance()); }
+    void initTestCase() { mirevo::visualizador::instalar_traducao(*QCoreApplication::instance()); }
 
     void textos_do_toolkit_data()
     {

@@ -28,28 +28,28 @@ struct com_exame : apoio::janela_de_teste {
     bool carregado() const { return carregou; }
 };
 
-QList<QGraphicsSimpleTextItem*> rotulos(visualizador::mirevo& j)
+QList<QGraphicsSimpleTextItem*> rotulos(mirevo::visualizador::mirevo& j)
 {
     QList<QGraphicsSimpleTextItem*> r;
-    for (QGraphicsItem* i : j.canvas->scene()->items())
+    for (QGraphicsItem* i : apoio::achar<tela>(j, "canvas")->scene()->items())
         if (auto* t = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(i))
             r << t;
     return r;
 }
 
-QList<QGraphicsLineItem*> linhas(visualizador::mirevo& j)
+QList<QGraphicsLineItem*> linhas(mirevo::visualizador::mirevo& j)
 {
     QList<QGraphicsLineItem*> r;
-    for (QGraphicsItem* i : j.canvas->scene()->items())
+    for (QGraphicsItem* i : apoio::achar<tela>(j, "canvas")->scene()->items())
         if (auto* l = qgraphicsitem_cast<QGraphicsLineItem*>(i))
             r << l;
     return r;
 }
 
 // Where a canvas point shows in the window, through the view's own transform.
-QPointF na_janela(visualizador::mirevo& j, QPointF ponto) { return j.canvas->viewportTransform().map(ponto); }
+QPointF na_janela(mirevo::visualizador::mirevo& j, QPointF ponto) { return apoio::achar<tela>(j, "canvas")->viewportTransform().map(ponto); }
 
-QPointF canto_imagem(visualizador::mirevo& j) { return na_janela(j, apoio::imagem(j)->pos()); }
+QPointF canto_imagem(mirevo::visualizador::mirevo& j) { return na_janela(j, apoio::imagem(j)->pos()); }
 
 } // namespace
 
@@ -63,11 +63,11 @@ private slots:
         QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         QStringList vistos;
         for (int i = 0; i < 6; ++i) {
-            const auto antes = j->imagem_tk;
+            const auto antes = j->item_imagem_exibido();
             apoio::rodar(*j, 120);
-            QVERIFY(j->imagem_tk != antes);
-            QCOMPARE(j->slider_zoom->valor(), j->vista().zoom());
-            vistos << j->label_zoom_pct->text();
+            QVERIFY(j->item_imagem_exibido() != antes);
+            QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_zoom")->valor(), j->vista().zoom());
+            vistos << apoio::achar<QLabel>(*j, "label_zoom_pct")->text();
         }
         QCOMPARE(vistos, QStringList({"Zoom: 120%", "Zoom: 140%", "Zoom: 160%", "Zoom: 180%",
                                       "Zoom: 200%", "Zoom: 220%"}));
@@ -96,12 +96,12 @@ private slots:
         QVERIFY2(j.carregado(), qPrintable(j.dialogos.erros.join(';')));
         for (int i = 0; i < passos_antes; ++i)
             apoio::rodar(*j, 120);
-        const auto antes = j->imagem_tk;
+        const auto antes = j->item_imagem_exibido();
         apoio::rodar(*j, delta);
         QCOMPARE(j->vista().zoom(), zoom);
-        QCOMPARE(j->slider_zoom->valor(), zoom);
-        QCOMPARE(j->label_zoom_pct->text(), rotulo);
-        QVERIFY(j->imagem_tk != antes);  // rendered again even when clamped
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_zoom")->valor(), zoom);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), rotulo);
+        QVERIFY(j->item_imagem_exibido() != antes);  // rendered again even when clamped
         QCOMPARE(*j->vista().escala_atual(), 2.0 * zoom);
     }
 
@@ -110,7 +110,7 @@ private slots:
         auto j = apoio::janela_pronta();
         apoio::rodar(*j, 120);
         QCOMPARE(j->vista().zoom(), 1.0);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 100%"));
         QCOMPARE(apoio::quantidade_itens(*j), 0);
     }
 
@@ -119,17 +119,17 @@ private slots:
         apoio::dialogos_gravados dialogos;
         QTemporaryDir pasta;
         auto j = apoio::janela_pronta();
-        j->slider_zoom->setValue(slider_continuo::passos / 2);  // as a drag would
+        apoio::achar<slider_continuo>(*j, "slider_zoom")->setValue(slider_continuo::passos / 2);  // as a drag would
         QCOMPARE(j->vista().zoom(), 4.5);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 450%"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 450%"));
         j->zoom_pelo_slider(2.345);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 235%"));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 235%"));
         QCOMPARE(apoio::quantidade_itens(*j), 0);
 
         QVERIFY(apoio::carregar(*j, apoio::escrever(pasta, "a.dcm", apoio::cinza(200, 200))));
         QCOMPARE(j->vista().zoom(), 1.0);
-        QCOMPARE(j->slider_zoom->valor(), 1.0);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+        QCOMPARE(apoio::achar<slider_continuo>(*j, "slider_zoom")->valor(), 1.0);
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 100%"));
         QCOMPARE(*j->vista().escala_atual(), 2.0);
     }
 
@@ -168,10 +168,10 @@ private slots:
         for (int i = 0; i < 5; ++i)
             apoio::rodar(*j, 120);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(150, 130));
-        const QPoint deslocamento = j->canvas->deslocamento();
+        const QPoint deslocamento = apoio::achar<tela>(*j, "canvas")->deslocamento();
         const QPointF canto = canto_imagem(*j);
-        j->slider_brilho->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        QCOMPARE(j->canvas->deslocamento(), deslocamento);
+        apoio::achar<slider_continuo>(*j, "slider_brilho")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(apoio::achar<tela>(*j, "canvas")->deslocamento(), deslocamento);
         QCOMPARE(canto_imagem(*j), canto);
     }
 
@@ -193,7 +193,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             apoio::rodar(*j, 120);
         apoio::arrastar(*j, Qt::LeftButton, QPointF(100, 100), QPointF(160, 130));
-        QVERIFY(!j->canvas->deslocamento().isNull());
+        QVERIFY(!apoio::achar<tela>(*j, "canvas")->deslocamento().isNull());
         if (pelo_teclado) {
             QTest::keyClick(j.janela.get(), Qt::Key_0, Qt::ControlModifier);
         } else {
@@ -203,8 +203,8 @@ private slots:
             QVERIFY(botao);
             botao->click();
         }
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
-        QCOMPARE(j->canvas->deslocamento(), QPoint(0, 0));
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 100%"));
+        QCOMPARE(apoio::achar<tela>(*j, "canvas")->deslocamento(), QPoint(0, 0));
         QCOMPARE(canto_imagem(*j), centrado);
         QString diferenca;
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
@@ -247,7 +247,7 @@ private slots:
         j->zoom_pelo_slider(zoom);
         apoio::arrastar(*j, Qt::RightButton, de, para);
 
-        QVERIFY(!j->ponto_inicio);
+        QVERIFY(!j->ferramentas().ativa().em_andamento());
         const auto textos = rotulos(*j);
         QCOMPARE(textos.size(), 1);
         QCOMPARE(textos.at(0)->text(), texto);
@@ -259,7 +259,7 @@ private slots:
 
         const auto guias = linhas(*j);
         QCOMPARE(guias.size(), 1);
-        QVERIFY(j->canvas->item(*j->linha_guia) == guias.at(0));
+        QCOMPARE(na_janela(*j, guias.at(0)->line().p1()), de);
         const QPen caneta = guias.at(0)->pen();
         QCOMPARE(caneta.color(), QColor("yellow"));
         QCOMPARE(caneta.widthF(), 2.0);
@@ -287,7 +287,7 @@ private slots:
         j->zoom_pelo_slider(zoom);
         if (com_pan) {
             apoio::arrastar(*j, Qt::LeftButton, QPointF(300, 300), QPointF(260, 273));
-            QVERIFY(!j->canvas->deslocamento().isNull());
+            QVERIFY(!apoio::achar<tela>(*j, "canvas")->deslocamento().isNull());
         }
         const QPointF de(50, 60);
         const QPointF para(333, 207);
@@ -315,7 +315,7 @@ private slots:
         apoio::arrastar(*j, Qt::RightButton, QPointF(50, 50), QPointF(150, 50));
         apoio::arrastar(*j, Qt::RightButton, QPointF(50, 80), QPointF(150, 80));
         QCOMPARE(apoio::quantidade_itens(*j), 5);
-        j->slider_contraste->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        apoio::achar<slider_continuo>(*j, "slider_contraste")->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(apoio::quantidade_itens(*j), 1);
         QVERIFY(apoio::imagem(*j));
     }
@@ -346,9 +346,8 @@ private slots:
         apoio::arrastar(*j, Qt::LeftButton, QPointF(50, 50), QPointF(150, 90));
         apoio::rodar(*j, 120);
         QCOMPARE(apoio::quantidade_itens(*j), 0);
-        QVERIFY(!j->ponto_inicio);
-        QVERIFY(!j->linha_guia);
-        QCOMPARE(j->label_zoom_pct->text(), QString("Zoom: 100%"));
+        QVERIFY(!j->ferramentas().ativa().em_andamento());
+        QCOMPARE(apoio::achar<QLabel>(*j, "label_zoom_pct")->text(), QString("Zoom: 100%"));
     }
 };
 
