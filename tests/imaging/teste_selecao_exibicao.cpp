@@ -52,7 +52,9 @@ TEST_P(selecao_caso, escolhe_e_guarda)
     EXPECT_EQ(s.escolhida(), c.escolhida);
     EXPECT_EQ(s.tem_personalizada(), c.personalizada);
     EXPECT_EQ(resposta.has_value(), c.ultima_aceita);
-    if (resposta && c.ultima_aceita) EXPECT_EQ(*resposta, c.ultima_janela);
+    if (resposta && c.ultima_aceita) {
+        EXPECT_EQ(*resposta, c.ultima_janela);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
