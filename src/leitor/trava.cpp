@@ -49,7 +49,9 @@ constexpr int saidas[] = {STDOUT_FILENO, STDERR_FILENO, 3};
 // UndefinedBehaviorSanitizer checks that a virtual table is readable by
 // writing it into a pipe of its own, so a sanitizer build needs new pipes
 // and writes to any descriptor, and AddressSanitizer's abort changes the
-// signal stack; that build is for finding faults, not for shipping.
+// signal stack, and it measures each new thread's stack through
+// pthread_getattr_np, which asks for the CPU affinity; that build is for
+// finding faults, not for shipping.
 #if defined(MIREVO_SANITIZADORES)
 constexpr bool para_sanitizadores = true;
 #else
@@ -109,7 +111,8 @@ void adicionar_regras(scmp_filter_ctx f)
     permitir_se(f, SCMP_SYS(mprotect), sem_execucao, "regra de mprotect");
     if (para_sanitizadores) {
         for (int chamada :
-             {SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sigaltstack)})
+             {SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sigaltstack),
+              SCMP_SYS(sched_getaffinity)})
             permitir(f, chamada, "regra dos sanitizadores");
     } else {
         for (int fd : saidas) {
