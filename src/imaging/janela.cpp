@@ -98,6 +98,11 @@ janela_exibicao janela_do_exame(const conjunto_exame& ds, double centro, double 
     return j;
 }
 
+bool e_tomografia(const conjunto_exame& ds)
+{
+    return ds.valor("Modality", "") == "CT";
+}
+
 std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds)
 {
     std::vector<opcao_exibicao> opcoes{{"padrao", "Padrão (mín–máx)", std::nullopt, true}};
@@ -126,7 +131,7 @@ std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds)
         opcoes.push_back({"arquivo", "Janela do arquivo", std::nullopt, false});
     }
 
-    const bool tomografia = ds.valor("Modality", "") == "CT" && ds.numeros("RescaleSlope").size() == 1
+    const bool tomografia = e_tomografia(ds) && ds.numeros("RescaleSlope").size() == 1
                          && ds.numeros("RescaleIntercept").size() == 1;
     for (const predefinida& p : predefinidas)
         opcoes.push_back({p.chave, p.nome, janela_do_exame(ds, p.centro, p.largura), tomografia});

@@ -50,6 +50,10 @@ double janela_linear(double x, double centro, double largura);
 // inverted if it is MONOCHROME1.
 janela_exibicao janela_do_exame(const conjunto_exame& ds, double centro, double largura);
 
+// Its samples rescale to Hounsfield units: the CT presets and the value
+// under the pointer ask the same question.
+bool e_tomografia(const conjunto_exame& ds);
+
 // One entry of the display selector.
 struct opcao_exibicao {
     std::string chave;  // for the command line: padrao, arquivo (arquivo2, ...), cerebro, pulmao, ...

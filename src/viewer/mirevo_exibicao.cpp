@@ -6,6 +6,7 @@
 
 #include "textos_exame.h"
 #include "textos_janela.h"
+#include "valor_sob_ponto.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace mirevo::visualizador {
 
@@ -129,19 +129,11 @@ void mirevo::arrastar_janela(QMouseEvent* evento)
 
 void mirevo::mostrar_valor_sob_cursor(QMouseEvent* evento)
 {
-    const auto& janela = vista_.janela();
-    if (!janela || !exibido_) return;
-    const auto p = vista_.para_imagem({evento->position().x(), evento->position().y()});
-    const auto& brutos = exibido_.pixel_original()->brutos();
-    const double x = p ? std::floor(p->x) : -1, y = p ? std::floor(p->y) : -1;
-    if (x < 0 || y < 0 || x >= brutos.colunas || y >= brutos.linhas) {
-        label_valor->clear();
-        return;
-    }
-    const std::size_t indice = (std::size_t(y) * brutos.colunas + std::size_t(x)) * brutos.canais;
-    const double armazenado = brutos.amostra(indice);
-    const bool tc = ds && ds->valor("Modality", "") == "CT";
-    label_valor->setText(texto_valor(tc ? janela->valor_modalidade(armazenado) : armazenado, tc));
+    const auto lido = exibido_ && ds ? valor_sob_ponto(vista_, {evento->position().x(), evento->position().y()},
+                                                       exibido_.pixel_original()->brutos(), *ds)
+                                     : std::nullopt;
+    if (lido) label_valor->setText(texto_valor(lido->valor, lido->hounsfield));
+    else label_valor->clear();
 }
 
 } // namespace mirevo::visualizador
