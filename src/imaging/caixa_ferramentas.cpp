@@ -1,5 +1,8 @@
 #include "caixa_ferramentas.h"
 
+#include "ferramenta_angulo.h"
+#include "ferramenta_cobb.h"
+#include "ferramenta_roi.h"
 #include "regua.h"
 
 namespace mirevo {
@@ -9,8 +12,15 @@ namespace {
 template <class T>
 std::unique_ptr<ferramenta> criar() { return std::make_unique<T>(); }
 
+template <forma_roi F>
+std::unique_ptr<ferramenta> criar_roi() { return std::make_unique<ferramenta_roi>(F); }
+
 constexpr entrada_ferramenta lista[] = {
     {"regua", "Régua", &criar<regua>},
+    {"angulo", "Ângulo", &criar<ferramenta_angulo>},
+    {"cobb", "Cobb", &criar<ferramenta_cobb>},
+    {"roi_eliptica", "ROI elíptica", &criar_roi<forma_roi::elipse>},
+    {"roi_retangular", "ROI retangular", &criar_roi<forma_roi::retangulo>},
 };
 
 } // namespace

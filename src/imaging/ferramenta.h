@@ -25,19 +25,30 @@ struct rotulo {
     bool operator==(const rotulo&) const = default;
 };
 
+// The ellipse inscribed in the upright rectangle with these opposite
+// corners (canvas coordinates), in the lines' pen.
+struct contorno_elipse {
+    ponto canto_a;
+    ponto canto_b;
+    bool operator==(const contorno_elipse&) const = default;
+};
+
 // Everything one tool has on the canvas; the window paints each kind the
 // same way for every tool.
 struct desenho {
     std::vector<traco_linha> linhas;
     std::vector<rotulo> rotulos;
+    std::vector<contorno_elipse> elipses = {};
     bool operator==(const desenho&) const = default;
 };
 
 // What a measurement reads: the view (scale, calibration, the mapping to the
-// image) and the frame on show, normalised, with its stored values.
+// image), the frame on show, normalised, with its stored values, and the
+// exam's data (its rescale, for a region's values).
 struct contexto_medida {
     const vista& vista_atual;
     const pixels_normalizados& pixels;
+    const conjunto_exame& exame;
 };
 
 class ferramenta {

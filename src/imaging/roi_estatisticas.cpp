@@ -192,6 +192,7 @@ std::optional<estatisticas_roi> medir_roi(const matriz_pixels& pixels, const con
     const calibracao c = calibracao_pixel(ds);
     e->area = double(e->pixels) * c.espacamento.first * c.espacamento.second;
     e->unidade = c.unidade;
+    e->hounsfield = e_tomografia(ds);
     return e;
 }
 

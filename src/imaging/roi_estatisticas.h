@@ -28,6 +28,9 @@ struct estatisticas_roi {
     // when the file calibrates nothing.
     double area = 0;
     unidade_medida unidade = unidade_medida::px;
+    // The values are Hounsfield units: a CT, as the value under the pointer
+    // decides it.
+    bool hounsfield = false;
 };
 
 // The region's statistics on `pixels` (the frame it holds), with the rescale

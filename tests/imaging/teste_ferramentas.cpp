@@ -1,14 +1,19 @@
 // The measuring tools without widgets: what the ruler draws and measures for
-// a sequence of right-button events, and the box that routes them.
+// a sequence of right-button events, the angle, Cobb and region tools the
+// same way, and the box that routes them.
 
 #include "apoio_imagens.h"
+#include "exame.h"
 #include "caixa_ferramentas.h"
 #include "regua.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mirevo {
@@ -18,20 +23,43 @@ namespace {
 // columns 0.25 mm.
 struct exame_na_vista {
     vista v;
-    pixels_normalizados pixels{teste::matriz_sintetica(200, 200, 1)};
+    pixels_normalizados pixels;
+    conjunto_exame ds;
 
-    explicit exame_na_vista(bool renderizada = true)
+    explicit exame_na_vista(bool renderizada = true, matriz_pixels brutos = teste::matriz_sintetica(200, 200, 1),
+                            conjunto_exame exame = {})
+        : pixels(std::move(brutos)), ds(std::move(exame))
     {
         v.definir_calibracao({{0.5, 0.25}, unidade_medida::mm});
         if (renderizada) v.aplicar(v.enquadrar(420, 420, 200, 200), 420, 420);
     }
-    contexto_medida contexto() const { return {v, pixels}; }
+    contexto_medida contexto() const { return {v, pixels, ds}; }
 };
 
 struct evento {
     enum tipo { pressionar, mover, soltar, renderizar } o_que;
     ponto p{};
 };
+
+void aplicar(ferramenta& f, const std::vector<evento>& eventos, const exame_na_vista& e)
+{
+    for (const auto& ev : eventos) {
+        switch (ev.o_que) {
+        case evento::pressionar: f.iniciar(ev.p, e.contexto()); break;
+        case evento::mover: f.mover(ev.p, e.contexto()); break;
+        case evento::soltar: f.finalizar(ev.p, e.contexto()); break;
+        case evento::renderizar: f.limpar(); break;
+        }
+    }
+}
+
+// The tool the box lists under `chave`.
+std::unique_ptr<ferramenta> criar_ferramenta(std::string_view chave)
+{
+    for (const auto& entrada : ferramentas_disponiveis())
+        if (entrada.chave == chave) return entrada.criar();
+    return nullptr;
+}
 
 struct caso_regua {
     const char* nome;
@@ -48,14 +76,7 @@ TEST_P(regua_eventos, desenha_e_mede)
     const auto& c = GetParam();
     exame_na_vista e(c.renderizada);
     regua r;
-    for (const auto& ev : c.eventos) {
-        switch (ev.o_que) {
-        case evento::pressionar: r.iniciar(ev.p, e.contexto()); break;
-        case evento::mover: r.mover(ev.p, e.contexto()); break;
-        case evento::soltar: r.finalizar(ev.p, e.contexto()); break;
-        case evento::renderizar: r.limpar(); break;
-        }
-    }
+    aplicar(r, c.eventos, e);
     EXPECT_EQ(r.desenho_atual(), c.esperado);
     EXPECT_EQ(r.em_andamento(), c.em_andamento);
 }
@@ -110,6 +131,226 @@ INSTANTIATE_TEST_SUITE_P(
                    {{e::pressionar, {0, 0}}, {e::mover, {8, 0}}, {e::pressionar, {0, 4}}, {e::soltar, {0, 4}}},
                    {{{{0, 0}, {8, 0}}, {{0, 4}, {0, 4}}}, {{{0, 19}, "0.00 mm"}}}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// The angle and Cobb tools, by their keys in the box. The exam's rows are
+// 0.5 mm apart and its columns 0.25 mm: a canvas diagonal is not at 45°.
+struct caso_dois_tracos {
+    const char* nome;
+    const char* chave;
+    bool renderizada;
+    std::vector<evento> eventos;
+    desenho esperado;
+    bool em_andamento = false;
+};
+
+class dois_tracos_eventos : public testing::TestWithParam<caso_dois_tracos> {};
+
+TEST_P(dois_tracos_eventos, desenha_e_mede)
+{
+    const auto& c = GetParam();
+    exame_na_vista e(c.renderizada);
+    const auto f = criar_ferramenta(c.chave);
+    ASSERT_NE(f, nullptr);
+    aplicar(*f, c.eventos, e);
+    EXPECT_EQ(f->desenho_atual(), c.esperado);
+    EXPECT_EQ(f->em_andamento(), c.em_andamento);
+}
+
+// The first arm, from the vertex (100, 100) to (200, 100).
+const std::vector<evento> primeiro_braco{{e::pressionar, {100, 100}}, {e::mover, {150, 100}}, {e::soltar, {200, 100}}};
+
+std::vector<evento> com_primeiro_braco(std::vector<evento> depois)
+{
+    std::vector<evento> todos = primeiro_braco;
+    todos.insert(todos.end(), depois.begin(), depois.end());
+    return todos;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, dois_tracos_eventos,
+    testing::Values(
+        caso_dois_tracos{"angulo_primeiro_braco_espera", "angulo", true, primeiro_braco,
+                         {{{{100, 100}, {200, 100}}}, {}}},
+        // Wherever the second drag is pressed, its arm leaves the vertex.
+        caso_dois_tracos{"angulo_segundo_braco_segue_o_ponteiro", "angulo", true,
+                         com_primeiro_braco({{e::pressionar, {300, 300}}, {e::mover, {100, 180}}}),
+                         {{{{100, 100}, {200, 100}}, {{100, 100}, {100, 180}}}, {}},
+                         true},
+        caso_dois_tracos{"angulo_reto", "angulo", true,
+                         com_primeiro_braco({{e::pressionar, {120, 120}}, {e::mover, {100, 150}},
+                                             {e::soltar, {100, 200}}}),
+                         {{{{100, 100}, {200, 100}}, {{100, 100}, {100, 200}}}, {{{100, 85}, "90.0°"}}}},
+        // 100 canvas pixels are 12.5 mm across and 25 mm down: atan(2), not 45°.
+        caso_dois_tracos{"angulo_com_pixels_nao_quadrados", "angulo", true,
+                         com_primeiro_braco({{e::pressionar, {100, 100}}, {e::soltar, {200, 200}}}),
+                         {{{{100, 100}, {200, 100}}, {{100, 100}, {200, 200}}}, {{{100, 85}, "63.4°"}}}},
+        caso_dois_tracos{"angulo_terceiro_arrasto_comeca_outro", "angulo", true,
+                         com_primeiro_braco({{e::pressionar, {0, 0}}, {e::soltar, {100, 200}},
+                                             {e::pressionar, {300, 300}}, {e::soltar, {350, 300}}}),
+                         {{{{100, 100}, {200, 100}}, {{100, 100}, {100, 200}}, {{300, 300}, {350, 300}}},
+                          {{{100, 85}, "90.0°"}}}},
+        // The render's new scale makes the waiting arm's canvas points stale.
+        caso_dois_tracos{"angulo_render_descarta_o_braco_em_espera", "angulo", true,
+                         com_primeiro_braco({{e::renderizar}, {e::pressionar, {10, 10}}, {e::soltar, {20, 10}}}),
+                         {{{{10, 10}, {20, 10}}}, {}}},
+        // A render during the drag hides it; the release still measures.
+        caso_dois_tracos{"angulo_render_durante_o_segundo_arrasto", "angulo", true,
+                         com_primeiro_braco({{e::pressionar, {0, 0}}, {e::mover, {50, 50}}, {e::renderizar}}),
+                         {},
+                         true},
+        caso_dois_tracos{"angulo_render_durante_o_segundo_arrasto_mede_na_soltura", "angulo", true,
+                         com_primeiro_braco({{e::pressionar, {0, 0}}, {e::renderizar}, {e::soltar, {100, 200}}}),
+                         {{{{100, 100}, {200, 100}}, {{100, 100}, {100, 200}}}, {{{100, 85}, "90.0°"}}}},
+        caso_dois_tracos{"angulo_sem_render_nao_mede", "angulo", false,
+                         com_primeiro_braco({{e::pressionar, {0, 0}}, {e::soltar, {100, 200}}}),
+                         {{{{100, 100}, {200, 100}}, {{100, 100}, {100, 200}}}, {}}},
+        caso_dois_tracos{"angulo_ocioso_ignora_movimento_e_soltura", "angulo", true,
+                         {{e::mover, {30, 40}}, {e::soltar, {30, 40}}},
+                         {}},
+        // 200 across and 100 down are 25 mm each way: 45°, not atan(1/2).
+        caso_dois_tracos{"cobb_com_pixels_nao_quadrados", "cobb", true,
+                         {{e::pressionar, {100, 100}}, {e::soltar, {300, 100}}, {e::pressionar, {100, 200}},
+                          {e::mover, {200, 250}}, {e::soltar, {300, 300}}},
+                         {{{{100, 100}, {300, 100}}, {{100, 200}, {300, 300}}}, {{{200, 175}, "45.0°"}}}},
+        // Drawn the other way round, a line makes the same angle.
+        caso_dois_tracos{"cobb_sentido_das_linhas_nao_importa", "cobb", true,
+                         {{e::pressionar, {300, 100}}, {e::soltar, {100, 100}}, {e::pressionar, {300, 300}},
+                          {e::soltar, {100, 200}}},
+                         {{{{300, 100}, {100, 100}}, {{300, 300}, {100, 200}}}, {{{200, 175}, "45.0°"}}}},
+        caso_dois_tracos{"cobb_perpendiculares", "cobb", true,
+                         {{e::pressionar, {100, 100}}, {e::soltar, {300, 100}}, {e::pressionar, {400, 50}},
+                          {e::soltar, {400, 150}}},
+                         {{{{100, 100}, {300, 100}}, {{400, 50}, {400, 150}}}, {{{300, 100}, "90.0°"}}}},
+        caso_dois_tracos{"cobb_segunda_linha_em_andamento", "cobb", true,
+                         {{e::pressionar, {100, 100}}, {e::soltar, {300, 100}}, {e::pressionar, {100, 200}},
+                          {e::mover, {150, 220}}},
+                         {{{{100, 100}, {300, 100}}, {{100, 200}, {150, 220}}}, {}},
+                         true},
+        caso_dois_tracos{"cobb_render_apaga_tudo", "cobb", true,
+                         {{e::pressionar, {100, 100}}, {e::soltar, {300, 100}}, {e::pressionar, {400, 50}},
+                          {e::soltar, {400, 150}}, {e::pressionar, {1, 1}}, {e::soltar, {9, 1}}, {e::renderizar}},
+                         {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The region tools on a 200 x 200 frame whose samples are their column
+// (0 to 199); its pixels are 0.5 x 0.25 mm unless the case's data say none.
+matriz_pixels colunas_200()
+{
+    std::vector<std::uint16_t> v(200 * 200);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::uint16_t(i % 200);
+    return teste::matriz_de(v, tipo_amostra::u16, 200, 200);
+}
+
+// Every pixel red 120, green 80, blue 33.
+matriz_pixels cor_200()
+{
+    std::vector<std::uint8_t> v(200 * 200 * 3);
+    for (std::size_t i = 0; i < v.size(); i += 3) {
+        v[i] = 120;
+        v[i + 1] = 80;
+        v[i + 2] = 33;
+    }
+    return teste::matriz_de(v, tipo_amostra::u8, 200, 200, 3);
+}
+
+conjunto_exame exame_de(const std::vector<std::pair<std::string, std::string>>& elementos)
+{
+    conjunto_exame ds;
+    for (const auto& [chave, valor] : elementos) ds.definir(chave, valor);
+    return ds;
+}
+
+const std::pair<std::string, std::string> espacamento{"PixelSpacing", "0.5\\0.25"};
+
+struct caso_roi {
+    const char* nome;
+    const char* chave;
+    matriz_pixels (*pixels)();
+    std::vector<std::pair<std::string, std::string>> elementos;
+    bool renderizada;
+    std::vector<evento> eventos;
+    desenho esperado;
+    bool em_andamento = false;
+};
+
+class roi_eventos : public testing::TestWithParam<caso_roi> {};
+
+TEST_P(roi_eventos, desenha_e_mede)
+{
+    const auto& c = GetParam();
+    exame_na_vista e(c.renderizada, c.pixels(), exame_de(c.elementos));
+    const auto f = criar_ferramenta(c.chave);
+    ASSERT_NE(f, nullptr);
+    aplicar(*f, c.eventos, e);
+    EXPECT_EQ(f->desenho_atual(), c.esperado);
+    EXPECT_EQ(f->em_andamento(), c.em_andamento);
+}
+
+// The canvas square (10, 10)-(30, 30) is the image's pixels 0 to 9 both ways.
+const std::vector<evento> quadrado{{e::pressionar, {30, 30}}, {e::mover, {20, 20}}, {e::soltar, {10, 10}}};
+const std::vector<traco_linha> contorno_quadrado{
+    {{30, 30}, {10, 30}}, {{10, 30}, {10, 10}}, {{10, 10}, {30, 10}}, {{30, 10}, {30, 30}}};
+
+std::vector<rotulo> abaixo_do_quadrado(std::vector<std::string> linhas)
+{
+    std::vector<rotulo> r;
+    for (std::size_t i = 0; i < linhas.size(); ++i) r.push_back({{20, 45 + 16.0 * double(i)}, linhas[i]});
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, roi_eventos,
+    testing::Values(
+        caso_roi{"retangulo_tc_em_hu", "roi_retangular", colunas_200,
+                 {espacamento, {"Modality", "CT"}, {"RescaleSlope", "1"}, {"RescaleIntercept", "-1024"}}, true,
+                 quadrado,
+                 {contorno_quadrado,
+                  abaixo_do_quadrado({"Média -1019.5 HU", "DP 2.9", "Mín -1024 · Máx -1015", "Área 12.5 mm²"})}},
+        // A rescale outside a CT gives values, not Hounsfield units.
+        caso_roi{"retangulo_sem_tc_sem_hu", "roi_retangular", colunas_200,
+                 {espacamento, {"Modality", "MR"}, {"RescaleSlope", "2"}, {"RescaleIntercept", "1"}}, true, quadrado,
+                 {contorno_quadrado,
+                  abaixo_do_quadrado({"Média 10.0", "DP 5.7", "Mín 1 · Máx 19", "Área 12.5 mm²"})}},
+        // 80 pixel centres fall inside the ellipse.
+        caso_roi{"elipse_sem_calibracao", "roi_eliptica", colunas_200, {}, true, quadrado,
+                 {{}, abaixo_do_quadrado({"Média 4.5", "DP 2.5", "Mín 0 · Máx 9", "Área 80.0 px²"}),
+                  {{{30, 30}, {10, 10}}}}},
+        caso_roi{"cor_tres_medias", "roi_retangular", cor_200, {espacamento}, true, quadrado,
+                 {contorno_quadrado,
+                  abaixo_do_quadrado({"R 120.0 · G 80.0 · B 33.0", "DP 35.6", "Mín 33 · Máx 120", "Área 12.5 mm²"})}},
+        caso_roi{"em_andamento", "roi_eliptica", colunas_200, {}, true,
+                 {{e::pressionar, {10, 10}}, {e::mover, {50, 40}}},
+                 {{}, {}, {{{10, 10}, {50, 40}}}},
+                 true},
+        // Outside the image the outline stays with nothing to say.
+        caso_roi{"fora_da_imagem", "roi_retangular", colunas_200, {}, true,
+                 {{e::pressionar, {0, 0}}, {e::soltar, {6, 6}}},
+                 {{{{0, 0}, {6, 0}}, {{6, 0}, {6, 6}}, {{6, 6}, {0, 6}}, {{0, 6}, {0, 0}}}, {}}},
+        caso_roi{"sem_render", "roi_eliptica", colunas_200, {}, false, quadrado, {{}, {}, {{{30, 30}, {10, 10}}}}},
+        caso_roi{"varias_ate_o_render", "roi_eliptica", colunas_200, {}, true,
+                 {{e::pressionar, {0, 0}}, {e::soltar, {6, 6}}, {e::pressionar, {1, 1}}, {e::soltar, {4, 4}}},
+                 {{}, {}, {{{0, 0}, {6, 6}}, {{1, 1}, {4, 4}}}}},
+        caso_roi{"render_apaga_tudo", "roi_retangular", colunas_200, {}, true,
+                 {quadrado[0], quadrado[2], {e::renderizar}},
+                 {}},
+        // The render hides the drag; the release still measures.
+        caso_roi{"render_durante_a_medida", "roi_retangular", colunas_200, {}, true,
+                 {quadrado[0], {e::renderizar}, quadrado[2]},
+                 {contorno_quadrado,
+                  abaixo_do_quadrado({"Média 4.5", "DP 2.9", "Mín 0 · Máx 9", "Área 100.0 px²"})}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(caixa_ferramentas, lista_na_ordem_do_seletor)
+{
+    std::vector<std::string_view> chaves, nomes;
+    for (const auto& entrada : ferramentas_disponiveis()) {
+        chaves.push_back(entrada.chave);
+        nomes.push_back(entrada.nome);
+    }
+    EXPECT_EQ(chaves, (std::vector<std::string_view>{"regua", "angulo", "cobb", "roi_eliptica", "roi_retangular"}));
+    EXPECT_EQ(nomes,
+              (std::vector<std::string_view>{"Régua", "Ângulo", "Cobb", "ROI elíptica", "ROI retangular"}));
+}
 
 TEST(caixa_ferramentas, a_regua_e_a_primeira_e_a_padrao)
 {
