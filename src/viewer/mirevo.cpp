@@ -10,6 +10,7 @@
 #include "navegacao_pasta.h"
 #include "fonte.h"
 #include "renderizador.h"
+#include "seletor_ferramenta.h"
 #include "slider_continuo.h"
 
 #include <QComboBox>
@@ -95,11 +96,11 @@ mirevo::mirevo(const std::string& leitor)
 
     nomear_widgets();
 
-    // Enabled only while a load runs; at any other time Esc belongs to the
-    // widget with the focus.
     atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    atalho_cancelar->setEnabled(false);
-    connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
+    connect(atalho_cancelar, &QShortcut::activated, this, [this] {
+        cancelar_carga();
+        apagar_medidas();
+    });
 
     auto* navegacao = new navegacao_pasta(
         this, [this](const std::string& caminho, const std::string& pasta) { carregar_exame_direto(caminho, pasta); },
@@ -143,6 +144,7 @@ void mirevo::nomear_widgets()
         {slider_quadro, "slider_quadro"},
         {btn_reproduzir, "btn_reproduzir"},
         {combo_exibicao, "combo_exibicao"},
+        {combo_ferramenta, "combo_ferramenta"},
         {label_janela, "label_janela"},
         {label_valor, "label_valor"},
     };
@@ -242,7 +244,7 @@ void mirevo::construir_painel()
     connect(btn_resetar, &QPushButton::clicked, this, &mirevo::resetar_vista);
     empilhar(coluna, btn_resetar, 10, 10, true, 20);
 
-    empilhar(coluna, new QLabel(QStringLiteral("Botão Direito: Medir (Régua)")), 0, 0);
+    combo_ferramenta = criar_seletor_ferramenta(coluna, ferramentas_);
     empilhar(coluna, titulo_secao(QStringLiteral("DADOS DO EXAME")), 10, 10);
 
     txt_metadados = new QPlainTextEdit;

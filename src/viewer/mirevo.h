@@ -95,6 +95,8 @@ public:
     void iniciar_regua(QMouseEvent* evento);
     void atualizar_regua(QMouseEvent* evento);
     void finalizar_regua(QMouseEvent* evento);
+    // Esc: every tool's drawings go, as a render removes them.
+    void apagar_medidas();
 
     const ::mirevo::vista& vista() const { return vista_; }
     // The measuring tools, the right button's drag going to the active one.
@@ -168,6 +170,7 @@ private:
     QComboBox* combo_exibicao = nullptr;  // "Exibição": the default picture or a window
     QLabel* label_janela = nullptr;       // the window's width and centre, below the selector
     QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
+    QComboBox* combo_ferramenta = nullptr;  // "Ferramenta": the right button's measuring tool
 
     static constexpr int largura_slider = 200;
 
@@ -213,6 +216,7 @@ private:
     ::mirevo::caixa_ferramentas ferramentas_;
     std::vector<tela::id_item> itens_ferramentas_;
     QWidget* conteudo_painel = nullptr;
+    // Esc: cancels a load in progress and clears the measurements.
     QShortcut* atalho_cancelar = nullptr;
 
     ::mirevo::selecao_exibicao selecao_exibicao_;

@@ -76,7 +76,6 @@ void mirevo::carregar_exame_direto(const std::string& caminho, std::optional<std
     // A load that overtakes another keeps its cursor.
     if (!carregando())
         QApplication::setOverrideCursor(Qt::BusyCursor);
-    atalho_cancelar->setEnabled(true);
     const auto falhar = [this, caminho](const std::exception_ptr& erro) {
         encerrar_carga();
         relatar_falha(erro, caminho);
@@ -114,7 +113,6 @@ void mirevo::cancelar_carga()
 
 void mirevo::encerrar_carga()
 {
-    atalho_cancelar->setEnabled(false);
     QApplication::restoreOverrideCursor();
 }
 

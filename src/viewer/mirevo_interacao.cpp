@@ -66,7 +66,7 @@ void mirevo::iniciar_regua(QMouseEvent* evento)
 {
     if (!exibido_)
         return;
-    ferramentas_.ativa().iniciar(na_tela(vista_, evento), {vista_, *exibido_.pixel_original()});
+    ferramentas_.ativa().iniciar(na_tela(vista_, evento), {vista_, *exibido_.pixel_original(), *ds});
     mostrar_ferramentas();
 }
 
@@ -74,7 +74,7 @@ void mirevo::atualizar_regua(QMouseEvent* evento)
 {
     if (!ferramentas_.ativa().em_andamento())
         return;
-    ferramentas_.ativa().mover(na_tela(vista_, evento), {vista_, *exibido_.pixel_original()});
+    ferramentas_.ativa().mover(na_tela(vista_, evento), {vista_, *exibido_.pixel_original(), *ds});
     mostrar_ferramentas();
 }
 
@@ -82,7 +82,13 @@ void mirevo::finalizar_regua(QMouseEvent* evento)
 {
     if (!ferramentas_.ativa().em_andamento())
         return;
-    ferramentas_.ativa().finalizar(na_tela(vista_, evento), {vista_, *exibido_.pixel_original()});
+    ferramentas_.ativa().finalizar(na_tela(vista_, evento), {vista_, *exibido_.pixel_original(), *ds});
+    mostrar_ferramentas();
+}
+
+void mirevo::apagar_medidas()
+{
+    ferramentas_.limpar();
     mostrar_ferramentas();
 }
 

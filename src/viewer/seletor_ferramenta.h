@@ -1,0 +1,16 @@
+#pragma once
+// The side panel's "Ferramenta" selector: one entry per measuring tool, in
+// the core's order, the first chosen; a choice makes that tool the right
+// button's.
+
+#include "caixa_ferramentas.h"
+
+class QComboBox;
+class QVBoxLayout;
+
+namespace mirevo::visualizador {
+
+// Adds the title and the selector to `coluna`; `caixa` must outlive it.
+QComboBox* criar_seletor_ferramenta(QVBoxLayout* coluna, ::mirevo::caixa_ferramentas& caixa);
+
+} // namespace mirevo::visualizador
