@@ -5,6 +5,7 @@
 //                 [--nitidez N] [--recorte X,Y,L,A] [--saida IMAGEM.png]
 //                 [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q]
 //                 [--reproduzir S]
+//   mirevo_render ARQUIVO --roi elipse:X,Y,L,A [--quadro Q]
 //
 // With --repetir K it reports median times over K runs. ms_leitura is one
 // load as the viewer's makes it: from the request to the spare reader until
@@ -19,6 +20,7 @@
 #include "opcoes.h"
 #include "png.h"
 #include "reproduzir.h"
+#include "roi.h"
 #include "vista_pedida.h"
 
 #include "cliente_leitor.h"
@@ -142,6 +144,10 @@ int main(int argc, char** argv)
     try {
         if (op.reproduzir > 0) {
             reproduzir(op);
+            return 0;
+        }
+        if (op.roi) {
+            imprimir_roi(op);
             return 0;
         }
         return renderizar(op);

@@ -28,6 +28,7 @@ const char* const uso =
     "  --resumo                 imprime o texto do painel DADOS DO EXAME\n"
     "  --preview MINIATURA.png  grava a miniatura do navegador e imprime as linhas do paciente\n"
     "  --reproduzir S           reproduz os quadros por S segundos e conta os exibidos e os pulados\n"
+    "  --roi FORMA:X,Y,L,A      imprime as estatísticas da região (elipse ou retangulo, em pixels da imagem)\n"
     "  --help                   mostra esta ajuda e sai";
 
 [[noreturn]] void recusar(const std::string& motivo)
@@ -58,6 +59,25 @@ std::vector<int> inteiros(std::string_view texto, char separador, std::size_t qu
     }
     if (v.size() != quantos) recusar("formato inválido para " + std::string(opcao));
     return v;
+}
+
+// elipse:X,Y,L,A or retangulo:X,Y,L,A, in image pixels.
+mirevo::regiao_interesse regiao(std::string_view texto, std::string_view opcao)
+{
+    const auto dois_pontos = texto.find(':');
+    const std::string_view forma = texto.substr(0, dois_pontos);
+    if (dois_pontos == std::string_view::npos || (forma != "elipse" && forma != "retangulo"))
+        recusar("formato inválido para " + std::string(opcao) + ": use elipse:X,Y,L,A ou retangulo:X,Y,L,A");
+    std::vector<double> v;
+    for (std::string_view resto = texto.substr(dois_pontos + 1);;) {
+        const auto p = resto.find(',');
+        v.push_back(numero<double>(resto.substr(0, p), opcao));
+        if (p == std::string_view::npos) break;
+        resto.remove_prefix(p + 1);
+    }
+    if (v.size() != 4) recusar("formato inválido para " + std::string(opcao));
+    if (v[2] <= 0 || v[3] <= 0) recusar("a região precisa de largura e altura maiores que 0");
+    return {forma == "elipse" ? mirevo::forma_roi::elipse : mirevo::forma_roi::retangulo, v[0], v[1], v[2], v[3]};
 }
 
 } // namespace
@@ -122,6 +142,8 @@ opcoes interpretar_opcoes(int argc, char** argv)
         else if (a == "--quadro") {
             op.quadro = numero<std::uint32_t>(v, a);
             if (op.quadro < 1) recusar("o primeiro quadro é o 1");
+        } else if (a == "--roi") {
+            op.roi = regiao(v, a);
         } else if (a == "--reproduzir") {
             op.reproduzir = numero<double>(v, a);
             if (op.reproduzir <= 0 || op.reproduzir > 3600) recusar("--reproduzir vai de 0 a 3600 segundos");

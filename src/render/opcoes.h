@@ -2,6 +2,7 @@
 // Command line of mirevo_render.
 
 #include "pedido_render.h"
+#include "roi_regiao.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,7 @@ struct opcoes {
     std::string preview;               // PNG of the thumbnail; prints the patient lines
     double reproduzir = 0;             // --reproduzir S: play the loop for S seconds and count frames
     bool ajuda = false;                // --help: print the usage and nothing else
+    std::optional<mirevo::regiao_interesse> roi;  // --roi: the region's statistics instead of a render
 };
 
 // The usage, as --help prints it and every refusal ends (no final line break).

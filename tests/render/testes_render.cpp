@@ -8,7 +8,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -245,6 +247,83 @@ TEST_F(render, ajuda_imprime_o_uso_e_sai_com_zero)
     }
 }
 
+// --roi against the region's statistics worked out here, pixel by pixel,
+// from the samples the fixture was written with: a CT with a rescale and a
+// calibration, two frames.
+struct caso_roi {
+    const char* nome;
+    bool elipse;
+    double x, y, largura, altura;
+    int quadro;  // 1-based; 0: no --quadro
+};
+
+class render_roi : public render, public testing::WithParamInterface<caso_roi> {};
+
+constexpr int linhas_roi = 16, colunas_roi = 20;
+
+std::int64_t amostra_roi(int quadro, int x, int y) { return 7 * x + 3 * y + 100 * quadro; }
+
+bool na_regiao(const caso_roi& c, int x, int y)
+{
+    const double cx = x + 0.5, cy = y + 0.5;
+    if (!c.elipse) return c.x <= cx && cx < c.x + c.largura && c.y <= cy && cy < c.y + c.altura;
+    const double dx = (cx - c.x - c.largura / 2) / (c.largura / 2), dy = (cy - c.y - c.altura / 2) / (c.altura / 2);
+    return dx * dx + dy * dy <= 1;
+}
+
+double campo_json(const std::string& json, const std::string& chave)
+{
+    const auto p = json.find("\"" + chave + "\":");
+    if (p == std::string::npos) return std::nan("");
+    return std::stod(json.substr(p + chave.size() + 3));
+}
+
+TEST_P(render_roi, estatisticas_da_regiao)
+{
+    const auto& c = GetParam();
+    opcoes_fixture o;
+    o.linhas = linhas_roi;
+    o.colunas = colunas_roi;
+    o.quadros = 2;
+    for (int q = 0; q < 2; ++q)
+        for (int y = 0; y < linhas_roi; ++y)
+            for (int x = 0; x < colunas_roi; ++x) o.amostras.push_back(amostra_roi(q, x, y));
+    o.elementos = {{"Modality", "CT"}, {"RescaleSlope", "2"}, {"RescaleIntercept", "-1024"},
+                   {"PixelSpacing", "0.5\\0.25"}};
+    std::vector<double> valores;
+    for (int y = 0; y < linhas_roi; ++y)
+        for (int x = 0; x < colunas_roi; ++x)
+            if (na_regiao(c, x, y)) valores.push_back(2.0 * double(amostra_roi(std::max(c.quadro - 1, 0), x, y)) - 1024);
+    ASSERT_FALSE(valores.empty());
+    double soma = 0, quadrados = 0;
+    for (double v : valores) soma += v;
+    const double media = soma / double(valores.size());
+    for (double v : valores) quadrados += (v - media) * (v - media);
+
+    char regiao[128];
+    std::snprintf(regiao, sizeof regiao, " --roi %s:%g,%g,%g,%g", c.elipse ? "elipse" : "retangulo", c.x, c.y,
+                  c.largura, c.altura);
+    const auto r = executar(aspas(fixture("roi.dcm", o)) + regiao
+                            + (c.quadro ? " --quadro " + std::to_string(c.quadro) : std::string()));
+    ASSERT_EQ(r.codigo, 0) << r.texto;
+    EXPECT_EQ(r.texto.back(), '\n');
+    EXPECT_EQ(campo_json(r.texto, "pixels"), double(valores.size())) << r.texto;
+    EXPECT_NEAR(campo_json(r.texto, "media"), media, 1e-9) << r.texto;
+    EXPECT_NEAR(campo_json(r.texto, "desvio"), std::sqrt(quadrados / double(valores.size())), 1e-9) << r.texto;
+    EXPECT_EQ(campo_json(r.texto, "minimo"), *std::min_element(valores.begin(), valores.end())) << r.texto;
+    EXPECT_EQ(campo_json(r.texto, "maximo"), *std::max_element(valores.begin(), valores.end())) << r.texto;
+    EXPECT_DOUBLE_EQ(campo_json(r.texto, "area"), double(valores.size()) * 0.5 * 0.25) << r.texto;
+    EXPECT_NE(r.texto.find("\"unidade\":\"mm2\""), std::string::npos) << r.texto;
+}
+
+INSTANTIATE_TEST_SUITE_P(formas, render_roi,
+                         testing::Values(caso_roi{"retangulo", false, 2, 3, 5, 4, 0},
+                                         caso_roi{"elipse", true, 1.5, 2, 9, 7, 0},
+                                         caso_roi{"elipse_na_borda", true, 12, 8, 10, 10, 0},
+                                         caso_roi{"retangulo_do_quadro_2", false, 0, 0, 20, 16, 2},
+                                         caso_roi{"retangulo_maior_que_a_imagem", false, -5, -5, 40, 40, 1}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
 {
     opcoes_fixture sem_pixels;
@@ -271,6 +350,13 @@ TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
         {arquivo_multi + " --janela pulmao", "Erro: janela indisponível para este exame: pulmao\n"},
         {arquivo_multi + " --janela arquivo", "Erro: janela indisponível para este exame: arquivo\n"},
         {arquivo_multi + " --janela 40,x", "Erro: valor inválido para --janela"},
+        {arquivo_multi + " --roi elipse:1,2,3", "Erro: formato inválido para --roi"},
+        {arquivo_multi + " --roi quadrado:1,2,3,4", "Erro: formato inválido para --roi"},
+        {arquivo_multi + " --roi 1,2,3,4", "Erro: formato inválido para --roi"},
+        {arquivo_multi + " --roi retangulo:1,x,3,4", "Erro: valor inválido para --roi"},
+        {arquivo_multi + " --roi elipse:1,2,0,4", "Erro: a região precisa de largura e altura maiores que 0"},
+        {arquivo_multi + " --roi retangulo:64,0,3,4", "Erro: a região não contém nenhum pixel da imagem\n"},
+        {arquivo_multi + " --roi elipse:-10,-10,10.2,10.2", "Erro: a região não contém nenhum pixel da imagem\n"},
     };
     for (const auto& c : casos) {
         const auto r = executar(c.argumentos, true);
