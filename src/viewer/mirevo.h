@@ -74,7 +74,8 @@ public:
     // follows; without one, the file's own folder.
     void carregar_exame_direto(const std::string& caminho,
                                std::optional<std::string> pasta_lista = std::nullopt);
-    // Esc: abandons the load in progress; the exam on show stays.
+    // Abandons the load in progress (Esc, which also clears the
+    // measurements); the exam on show stays.
     void cancelar_carga();
     bool carregando() const { return carga.em_andamento(); }
     void resetar_vista();
