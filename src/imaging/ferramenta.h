@@ -38,6 +38,7 @@ struct contorno_elipse {
 struct desenho {
     std::vector<traco_linha> linhas;
     std::vector<rotulo> rotulos;
+    // Defaulted, so a drawing without ellipses may leave them out.
     std::vector<contorno_elipse> elipses = {};
     bool operator==(const desenho&) const = default;
 };

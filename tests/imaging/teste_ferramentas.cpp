@@ -4,12 +4,14 @@
 
 #include "apoio_imagens.h"
 #include "exame.h"
+#include "ferramenta_roi.h"
 #include "caixa_ferramentas.h"
 #include "regua.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -338,6 +340,52 @@ INSTANTIATE_TEST_SUITE_P(
                  {quadrado[0], {e::renderizar}, quadrado[2]},
                  {contorno_quadrado,
                   abaixo_do_quadrado({"Média 4.5", "DP 2.9", "Mín 0 · Máx 9", "Área 100.0 px²"})}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// The label lines on their own, for what a drawn region rarely gives.
+struct caso_textos_roi {
+    const char* nome;
+    double media, desvio, minimo, maximo;
+    std::vector<double> medias_canais;
+    double area;
+    unidade_medida unidade;
+    bool hounsfield;
+    std::vector<std::string> esperado;
+};
+
+class textos_roi_casos : public testing::TestWithParam<caso_textos_roi> {};
+
+TEST_P(textos_roi_casos, linhas)
+{
+    const auto& c = GetParam();
+    estatisticas_roi e;
+    e.pixels = 1;
+    e.media = c.media;
+    e.desvio = c.desvio;
+    e.minimo = c.minimo;
+    e.maximo = c.maximo;
+    e.medias_canais = c.medias_canais;
+    e.area = c.area;
+    e.unidade = c.unidade;
+    e.hounsfield = c.hounsfield;
+    EXPECT_EQ(textos_roi(e), c.esperado);
+}
+
+constexpr double nan_roi = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, textos_roi_casos,
+    testing::Values(
+        caso_textos_roi{"hu_com_uma_casa", 41.25, 12.349, -20, 130, {}, 154.3, unidade_medida::mm, true,
+                        {"Média 41.2 HU", "DP 12.3", "Mín -20 · Máx 130", "Área 154.3 mm²"}},
+        caso_textos_roi{"extremos_fracionarios", 0.5, 0.25, 0.04, 1.5, {}, 4, unidade_medida::px, false,
+                        {"Média 0.5", "DP 0.2", "Mín 0.0 · Máx 1.5", "Área 4.0 px²"}},
+        // Every sample NaN: nothing to show as a number.
+        caso_textos_roi{"tudo_nan", nan_roi, nan_roi, nan_roi, nan_roi, {}, 2, unidade_medida::px, false,
+                        {"Média fora da faixa", "DP fora da faixa", "Mín fora da faixa · Máx fora da faixa",
+                         "Área 2.0 px²"}},
+        caso_textos_roi{"cor", 77.7, 35.6, 33, 120, {120.04, 80.3, 33}, 0.125, unidade_medida::mm, false,
+                        {"R 120.0 · G 80.3 · B 33.0", "DP 35.6", "Mín 33 · Máx 120", "Área 0.1 mm²"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(caixa_ferramentas, lista_na_ordem_do_seletor)
