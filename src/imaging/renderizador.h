@@ -1,6 +1,6 @@
 #pragma once
 // The picture the canvas shows: adjust (clip(p * contraste + brilho)), 8 bits,
-// sharpen n times, Lanczos resample to the zoomed size. Any rectangle of the
+// sharpen n times, Lanczos resample to the zoomed size, turn and mirror. Any rectangle of the
 // output can be asked for alone and equals the same rectangle cut from the
 // full output, so the viewer computes only what is visible.
 

@@ -110,7 +110,11 @@ mirevo::mirevo(const std::string& leitor)
                           [this] {
                               if (exibido_) resetar_vista();
                           },
-                          [navegacao](int passo) { navegacao->avancar(passo); }});
+                          [navegacao](int passo) { navegacao->avancar(passo); },
+                          [this](int quartos) { girar(quartos); },
+                          [this] { espelhar_h(); },
+                          [this] { espelhar_v(); },
+                          [this] { alternar_inversao(); }});
     aceitar_arquivos_soltos(*this, {[this](const std::string& arquivo) { carregar_exame_direto(arquivo); },
                                     [this](const std::string& pasta) { abrir_navegador(pasta); }});
 }
@@ -234,6 +238,7 @@ void mirevo::construir_painel()
     empilhar(coluna, slider_zoom, 5, 5);
     construir_controle_quadros(coluna);
     construir_seletor_exibicao(coluna);
+    construir_orientacao(coluna);
 
     auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
     QPalette cores = btn_resetar->palette();

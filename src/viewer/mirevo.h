@@ -92,6 +92,14 @@ public:
     void iniciar_pan(QMouseEvent* evento);
     void executar_pan(QMouseEvent* evento);
 
+    // The picture turned by quarter turns (> 0 clockwise), mirrored
+    // left-right or top-bottom as shown, or its grey scale inverted;
+    // nothing before the first load (mirevo_orientacao.cpp).
+    void girar(int quartos);
+    void espelhar_h();
+    void espelhar_v();
+    void alternar_inversao();
+
     void iniciar_regua(QMouseEvent* evento);
     void atualizar_regua(QMouseEvent* evento);
     void finalizar_regua(QMouseEvent* evento);
@@ -189,6 +197,7 @@ private:
 
     void construir_controle_quadros(QVBoxLayout* coluna);
     void construir_seletor_exibicao(QVBoxLayout* coluna);
+    void construir_orientacao(QVBoxLayout* coluna);
     // The selector's entries for the exam on show, the default selected.
     void preencher_exibicao();
     void escolher_exibicao(int indice);
