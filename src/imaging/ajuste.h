@@ -26,10 +26,10 @@ inline std::uint8_t ajustar_valor(double p, double brilho, double contraste)
 inline double invertido(double p) { return 255.0 - ajustar_valor(p, 0.0, 1.0); }
 
 // The adjustment of one exam for fixed settings, applied to the normalised
-// sample or, with a window, to the windowed one, inverted first when asked. Integer samples with at
-// most 65536 distinct stored values go through a table built with the same
-// double formula, so the result is bit-identical and costs one lookup per
-// sample.
+// sample or, with a window, to the windowed one, inverted first when asked.
+// Integer samples with at most 65536 distinct stored values go through a
+// table built with the same double formula, so the result is bit-identical
+// and costs one lookup per sample.
 class ajuste_8_bits {
 public:
     ajuste_8_bits(const pixels_normalizados& pixels, double brilho, double contraste,

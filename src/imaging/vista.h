@@ -85,8 +85,8 @@ public:
     pedido_render pedido(const geometria_render& g) const { return {ajustes_, g.largura, g.altura}; }
 
     // Zoom 1, the adjustments at their defaults, the default picture, no
-    // turn, mirror or inversion, and
-    // the drawn image's centre in the viewport's centre, as a new exam starts.
+    // turn, mirror or inversion, and the drawn image's centre in the
+    // viewport's centre, as a new exam starts.
     void resetar();
 
     // The file's frame count and the frame asked for (0-based), which the
@@ -101,8 +101,8 @@ public:
     // keys stop at both ends instead of wrapping round.
     std::uint32_t quadro_a(std::int64_t passo) const;
 
-    // What a pixel of the stored image measures: the row spacing
-    // (vertical), then the column spacing (horizontal), in the calibration's unit.
+    // What a pixel of the stored image measures: the row spacing (vertical),
+    // then the column spacing (horizontal), in the calibration's unit.
     const std::pair<double, double>& espacamento() const { return calibracao_.espacamento; }
     unidade_medida unidade() const { return calibracao_.unidade; }
     void definir_calibracao(const calibracao& c) { calibracao_ = c; }
