@@ -12,6 +12,7 @@
 #include "renderizador.h"
 #include "slider_continuo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -92,14 +93,15 @@ mirevo::mirevo(const std::string& leitor)
     canvas = new tela;
     linha->addWidget(canvas, 1);
     ligar_canvas();
+    ligar_sobreposicao();
 
     nomear_widgets();
 
-    // Enabled only while a load runs; at any other time Esc belongs to the
-    // widget with the focus.
+    // Enabled only while a load runs or in full screen; at any other time
+    // Esc belongs to the widget with the focus.
     atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     atalho_cancelar->setEnabled(false);
-    connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
+    connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::tecla_esc);
 
     auto* navegacao = new navegacao_pasta(
         this, [this](const std::string& caminho, const std::string& pasta) { carregar_exame_direto(caminho, pasta); },
@@ -145,6 +147,7 @@ void mirevo::nomear_widgets()
         {combo_exibicao, "combo_exibicao"},
         {label_janela, "label_janela"},
         {label_valor, "label_valor"},
+        {chk_informacoes, "chk_informacoes"},
     };
     for (const auto& [widget, nome] : widgets) widget->setObjectName(QLatin1String(nome));
 }
@@ -234,6 +237,7 @@ void mirevo::construir_painel()
     empilhar(coluna, slider_zoom, 5, 5);
     construir_controle_quadros(coluna);
     construir_seletor_exibicao(coluna);
+    construir_opcao_informacoes(coluna);
 
     auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
     QPalette cores = btn_resetar->palette();
