@@ -83,12 +83,13 @@ mirevo::mirevo(const std::string& leitor)
     main_container = new QWidget;
     auto* linha = new QHBoxLayout(main_container);
     linha->setContentsMargins(10, 10, 10, 10);
-    linha->setSpacing(0);
+    // Between the panel and the canvas; a hidden panel (full screen) takes
+    // its gap along.
+    linha->setSpacing(10);
     coluna->addWidget(main_container, 1);
 
     construir_painel();
     linha->addWidget(painel_lateral);
-    linha->addSpacing(10);
 
     canvas = new tela;
     linha->addWidget(canvas, 1);

@@ -108,7 +108,7 @@ void sobreposicao::paintEvent(QPaintEvent*)
         traco.lineTo(linha.p2() + QPointF(0, -5));
         pintor.strokePath(traco, QPen(QColor(0, 0, 0, 220), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         pintor.strokePath(traco, QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        centrado({meio, y - 6 - meio_linha}, ::mirevo::rotulo_barra(*barra));
+        centrado({meio, y - 9 - meio_linha}, ::mirevo::rotulo_barra(*barra));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QTest>
@@ -81,17 +82,29 @@ private slots:
         QVERIFY2(apoio::mostra_render_completo(*j, diferenca), qPrintable(diferenca));
     }
 
-    // The text follows the view: a zoom step and a display window.
+    // The text follows the view: a zoom step, the file's window and a
+    // frame step, and stays over the whole viewport.
     void acompanha_a_vista()
     {
         apoio::janela_de_teste j;
-        QVERIFY(j.carregar(exame_identificado()));
+        auto o = exame_identificado();
+        o.quadros = 3;
+        o.elementos.emplace_back("WindowCenter", "40");
+        o.elementos.emplace_back("WindowWidth", "400");
+        QVERIFY(j.carregar(o));
         QTest::keyClick(j.janela.get(), Qt::Key_I);
         auto* camada = apoio::achar<sobreposicao>(*j, "sobreposicao");
-        QVERIFY(contem(camada->texto().inferior_esquerdo, "Zoom 100%"));
-        QVERIFY(contem(camada->texto().inferior_esquerdo, "Padrão"));
+        const auto inferior = [&] { return camada->texto().inferior_esquerdo; };
+        QCOMPARE(inferior(), (std::vector<std::string>{"Zoom 100%", "Padrão", "Quadro 1/3"}));
+
         QTest::keyClick(j.janela.get(), Qt::Key_Plus, Qt::ControlModifier);
-        QVERIFY(contem(camada->texto().inferior_esquerdo, "Zoom 120%"));
+        auto* exibicao = apoio::achar<QComboBox>(*j, "combo_exibicao");
+        exibicao->setCurrentIndex(1);
+        emit exibicao->activated(1);
+        QCOMPARE(inferior(), (std::vector<std::string>{"Zoom 120%", "J: 400  C: 40", "Quadro 1/3"}));
+
+        QTest::keyClick(j.janela.get(), Qt::Key_PageDown);
+        QTRY_VERIFY_WITH_TIMEOUT(contem(inferior(), "Quadro 2/3"), 20000);
         QCOMPARE(camada->geometry(), apoio::achar<tela>(*j, "canvas")->viewport()->rect());
     }
 
