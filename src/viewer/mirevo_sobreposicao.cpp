@@ -44,7 +44,7 @@ void mirevo::ligar_sobreposicao()
 
 void mirevo::atualizar_sobreposicao()
 {
-    if (!ds || !exibido_ || !sobreposicao_->isVisible())
+    if (!ds || !exibido_ || !chk_informacoes->isChecked())
         return;
     ::mirevo::estado_na_imagem estado;
     estado.zoom_percentual = vista_.zoom_percentual();
