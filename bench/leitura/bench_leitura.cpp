@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -28,20 +29,17 @@
 
 namespace {
 
-// The uncompressed 16-bit fixture of lado x lado pixels and `quadros`
-// frames, written once and removed at exit.
-const std::string& arquivo(int lado, int quadros = 1)
+// The fixture `opcoes()` makes, under the name `nome`: written once and
+// removed at exit.
+const std::string& arquivo_fixture(const std::string& nome,
+                                   const std::function<mirevo::testes::opcoes_fixture()>& opcoes)
 {
-    static std::map<std::pair<int, int>, std::string> caminhos;
-    auto& caminho = caminhos[{lado, quadros}];
+    static std::map<std::string, std::string> caminhos;
+    auto& caminho = caminhos[nome];
     if (caminho.empty()) {
         const auto destino = std::filesystem::temp_directory_path()
-            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + "_" + std::to_string(lado) + "_"
-               + std::to_string(quadros) + ".dcm");
-        mirevo::testes::opcoes_fixture o;
-        o.linhas = o.colunas = lado;
-        o.quadros = quadros;
-        mirevo::testes::escrever_dicom(destino, o);
+            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + "_" + nome + ".dcm");
+        mirevo::testes::escrever_dicom(destino, opcoes());
         if (caminhos.size() == 1)
             std::atexit([] {
                 for (const auto& par : caminhos) std::filesystem::remove(par.second);
@@ -51,31 +49,32 @@ const std::string& arquivo(int lado, int quadros = 1)
     return caminho;
 }
 
+// The uncompressed 16-bit fixture of lado x lado pixels and `quadros` frames.
+const std::string& arquivo(int lado, int quadros = 1)
+{
+    return arquivo_fixture(std::to_string(lado) + "_" + std::to_string(quadros), [=] {
+        mirevo::testes::opcoes_fixture o;
+        o.linhas = o.colunas = lado;
+        o.quadros = quadros;
+        return o;
+    });
+}
+
 // One 4096 x 4096 16-bit detector-like image in each syntax of
-// carga_codificada, written once and removed at exit.
+// carga_codificada.
 const char* const sintaxes_codificadas[] = {mirevo::testes::sintaxe::explicita_le,
                                             mirevo::testes::sintaxe::j2k_lossless,
                                             mirevo::testes::sintaxe::htj2k_sem_perda};
 
 const std::string& arquivo_codificado(int indice)
 {
-    static std::map<int, std::string> caminhos;
-    auto& caminho = caminhos[indice];
-    if (caminho.empty()) {
-        const auto destino = std::filesystem::temp_directory_path()
-            / ("mirevo_bench_leitura_" + std::to_string(getpid()) + "_codificado_" + std::to_string(indice) + ".dcm");
+    return arquivo_fixture("codificado_" + std::to_string(indice), [=] {
         mirevo::testes::opcoes_fixture o;
         o.linhas = o.colunas = 4096;
         o.sintaxe = sintaxes_codificadas[indice];
         o.amostras = mirevo::testes::imagem_de_detector(o.linhas, o.colunas);
-        mirevo::testes::escrever_dicom(destino, o);
-        if (caminhos.size() == 1)
-            std::atexit([] {
-                for (const auto& par : caminhos) std::filesystem::remove(par.second);
-            });
-        caminho = destino.string();
-    }
-    return caminho;
+        return o;
+    });
 }
 
 void esperar_reserva(benchmark::State& estado, const mirevo::cliente_leitor& cliente)
