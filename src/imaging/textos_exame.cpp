@@ -140,7 +140,8 @@ std::string nome_legivel(std::string nome)
 std::string texto_info_preview(const conjunto_exame& ds)
 {
     const auto exibir = [&](std::string_view chave) { return valor_exibivel(ds.valor(chave, ausente), limite_valor); };
-    return linhas_preview(nome_legivel(exibir("PatientName")), exibir("PatientSex"), data_dia_mes_ano(exibir("PatientBirthDate")));
+    return linhas_preview(nome_legivel(exibir("PatientName")), exibir("PatientSex"),
+                          data_dia_mes_ano(exibir("PatientBirthDate")));
 }
 
 std::string texto_info_preview_vazio()

@@ -238,7 +238,8 @@ void mirevo::construir_painel()
     empilhar(coluna, slider_zoom, 5, 5);
     construir_controle_quadros(coluna);
     construir_seletor_exibicao(coluna);
-    construir_opcao_informacoes(coluna);
+    chk_informacoes = criar_opcao_informacoes();
+    empilhar(coluna, chk_informacoes, 10, 0);
 
     auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
     QPalette cores = btn_resetar->palette();

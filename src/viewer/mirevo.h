@@ -203,7 +203,8 @@ private:
 
     void construir_controle_quadros(QVBoxLayout* coluna);
     void construir_seletor_exibicao(QVBoxLayout* coluna);
-    void construir_opcao_informacoes(QVBoxLayout* coluna);
+    // The "Informações na imagem" box, which shows and hides the on-image text.
+    QCheckBox* criar_opcao_informacoes();
     void ligar_sobreposicao();
     // Esc: stops a load and leaves full screen.
     void tecla_esc();

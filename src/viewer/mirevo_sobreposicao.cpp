@@ -14,19 +14,17 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 namespace mirevo::visualizador {
 
-void mirevo::construir_opcao_informacoes(QVBoxLayout* coluna)
+QCheckBox* mirevo::criar_opcao_informacoes()
 {
-    chk_informacoes = new QCheckBox(QStringLiteral("Informações na imagem"));
-    coluna->addSpacing(10);
-    coluna->addWidget(chk_informacoes, 0, Qt::AlignHCenter);
-    connect(chk_informacoes, &QCheckBox::toggled, this, [this](bool ligada) {
+    auto* caixa = new QCheckBox(QStringLiteral("Informações na imagem"));
+    connect(caixa, &QCheckBox::toggled, this, [this](bool ligada) {
         sobreposicao_->setVisible(ligada);
         atualizar_sobreposicao();
     });
+    return caixa;
 }
 
 void mirevo::ligar_sobreposicao()
