@@ -11,6 +11,7 @@
 #include "fonte.h"
 #include "renderizador.h"
 #include "slider_continuo.h"
+#include "sobreposicao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,6 +150,7 @@ void mirevo::nomear_widgets()
         {label_janela, "label_janela"},
         {label_valor, "label_valor"},
         {chk_informacoes, "chk_informacoes"},
+        {sobreposicao_, "sobreposicao"},
     };
     for (const auto& [widget, nome] : widgets) widget->setObjectName(QLatin1String(nome));
 }

@@ -30,7 +30,6 @@ QCheckBox* mirevo::criar_opcao_informacoes()
 void mirevo::ligar_sobreposicao()
 {
     sobreposicao_ = new sobreposicao(canvas->viewport());
-    sobreposicao_->setObjectName(QStringLiteral("sobreposicao"));
     sobreposicao_->hide();
     const auto ligar = [this](QKeySequence tecla, auto acao) {
         connect(new QShortcut(tecla, this), &QShortcut::activated, this, acao);
