@@ -11,7 +11,9 @@
 #include "fonte.h"
 #include "renderizador.h"
 #include "slider_continuo.h"
+#include "sobreposicao.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -82,24 +84,26 @@ mirevo::mirevo(const std::string& leitor)
     main_container = new QWidget;
     auto* linha = new QHBoxLayout(main_container);
     linha->setContentsMargins(10, 10, 10, 10);
-    linha->setSpacing(0);
+    // Between the panel and the canvas; a hidden panel (full screen) takes
+    // its gap along.
+    linha->setSpacing(10);
     coluna->addWidget(main_container, 1);
 
     construir_painel();
     linha->addWidget(painel_lateral);
-    linha->addSpacing(10);
 
     canvas = new tela;
     linha->addWidget(canvas, 1);
     ligar_canvas();
+    ligar_sobreposicao();
 
     nomear_widgets();
 
-    // Enabled only while a load runs; at any other time Esc belongs to the
-    // widget with the focus.
+    // Enabled only while a load runs or in full screen; at any other time
+    // Esc belongs to the widget with the focus.
     atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     atalho_cancelar->setEnabled(false);
-    connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::cancelar_carga);
+    connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::tecla_esc);
 
     auto* navegacao = new navegacao_pasta(
         this, [this](const std::string& caminho, const std::string& pasta) { carregar_exame_direto(caminho, pasta); },
@@ -149,6 +153,8 @@ void mirevo::nomear_widgets()
         {combo_exibicao, "combo_exibicao"},
         {label_janela, "label_janela"},
         {label_valor, "label_valor"},
+        {chk_informacoes, "chk_informacoes"},
+        {sobreposicao_, "sobreposicao"},
     };
     for (const auto& [widget, nome] : widgets) widget->setObjectName(QLatin1String(nome));
 }
@@ -239,6 +245,8 @@ void mirevo::construir_painel()
     construir_controle_quadros(coluna);
     construir_seletor_exibicao(coluna);
     construir_orientacao(coluna);
+    chk_informacoes = criar_opcao_informacoes();
+    empilhar(coluna, chk_informacoes, 10, 0);
 
     auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
     QPalette cores = btn_resetar->palette();

@@ -18,6 +18,7 @@
 #include "vista.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <cstdint>
 #include <exception>
@@ -27,6 +28,7 @@
 #include <vector>
 
 class QFrame;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMouseEvent;
@@ -45,6 +47,7 @@ class QWidget;
 namespace mirevo::visualizador {
 
 class slider_continuo;
+class sobreposicao;
 
 // An exam read and normalised, ready to go on show.
 struct exame_preparado;
@@ -84,6 +87,15 @@ public:
     // zoom, adjustments and image point in the middle of the view.
     void acompanhar_tela();
     void exibir_metadados();
+    // The on-image text follows what is on show (mirevo_sobreposicao.cpp).
+    void atualizar_sobreposicao();
+    // F11: only the canvas on the whole screen; again, or Esc, brings the
+    // toolbar and the side panel back as they were.
+    void alternar_tela_cheia();
+    void sair_tela_cheia();
+    bool em_tela_cheia() const { return antes_tela_cheia_.has_value(); }
+    // Ctrl+C: what the canvas shows, on-image text included, as an image.
+    void copiar_tela();
 
     void zoom_pelo_slider(double valor);
     void zoom_pelo_mouse(QWheelEvent* evento);
@@ -176,6 +188,8 @@ private:
     QComboBox* combo_exibicao = nullptr;  // "Exibição": the default picture or a window
     QLabel* label_janela = nullptr;       // the window's width and centre, below the selector
     QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
+    QCheckBox* chk_informacoes = nullptr; // the on-image text, also key I
+    sobreposicao* sobreposicao_ = nullptr;
 
     static constexpr int largura_slider = 200;
 
@@ -198,6 +212,11 @@ private:
     void construir_controle_quadros(QVBoxLayout* coluna);
     void construir_seletor_exibicao(QVBoxLayout* coluna);
     void construir_orientacao(QVBoxLayout* coluna);
+    // The "Informações na imagem" box, which shows and hides the on-image text.
+    QCheckBox* criar_opcao_informacoes();
+    void ligar_sobreposicao();
+    // Esc: stops a load and leaves full screen.
+    void tecla_esc();
     // The selector's entries for the exam on show, the default selected.
     void preencher_exibicao();
     void escolher_exibicao(int indice);
@@ -223,6 +242,13 @@ private:
     std::vector<tela::id_item> itens_ferramentas_;
     QWidget* conteudo_painel = nullptr;
     QShortcut* atalho_cancelar = nullptr;
+    // What full screen hid or changed, to put back; none outside it.
+    struct antes_da_tela_cheia {
+        Qt::WindowStates estado;
+        bool painel_visivel = true;
+        QMargins margens;
+    };
+    std::optional<antes_da_tela_cheia> antes_tela_cheia_;
 
     ::mirevo::selecao_exibicao selecao_exibicao_;
     double quadros_por_segundo_exame = 15;

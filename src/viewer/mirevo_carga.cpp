@@ -114,7 +114,7 @@ void mirevo::cancelar_carga()
 
 void mirevo::encerrar_carga()
 {
-    atalho_cancelar->setEnabled(false);
+    atalho_cancelar->setEnabled(em_tela_cheia());
     QApplication::restoreOverrideCursor();
 }
 
