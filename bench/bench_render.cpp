@@ -1,5 +1,6 @@
-// The render after a slider change, as the viewer does it on a 1000 x 800
-// canvas: new settings, then the visible part of the image item only.
+// The render after a slider change, a turn, a mirror or an inversion, as the
+// viewer does it on a 1000 x 800 canvas: new settings, then the visible part
+// of the image item only.
 
 #include "geometria.h"
 #include "renderizador.h"
@@ -37,22 +38,28 @@ std::shared_ptr<const pixels_normalizados> pixels_sinteticos(int lado, int canai
     return px;
 }
 
+// One control moved back and forth between two positions.
+using mudanca = void (*)(ajustes_exibicao&, bool);
+
 // args: side, channels, zoom x 100, sharpness
-void brilho_alterado(benchmark::State& estado)
+void controle_alterado(benchmark::State& estado, mudanca mudar)
 {
     const int lado = int(estado.range(0)), canais = int(estado.range(1));
     const double zoom = estado.range(2) / 100.0, nitidez = double(estado.range(3));
     renderizador r(pixels_sinteticos(lado, canais));
+    // Square images: a quarter turn keeps the size.
     const auto g = calcular_geometria(tela_largura, tela_altura, lado, lado, zoom);
     // The view scrolled to the middle of the image item.
     const int l = std::min(g.largura, tela_largura), a = std::min(g.altura, tela_altura);
     const int x = (g.largura - l) / 2, y = (g.altura - a) / 2;
-    benchmark::DoNotOptimize(r.regiao({{0, 1.2, nitidez}, g.largura, g.altura}, x, y, l, a));
+    const auto pedido = [&](bool par) {
+        pedido_render p{{10, 1.2, nitidez}, g.largura, g.altura};
+        mudar(p.ajustes, par);
+        return p;
+    };
+    benchmark::DoNotOptimize(r.regiao(pedido(false), x, y, l, a));
     int passo = 0;
-    for (auto _ : estado) {
-        const pedido_render pedido{{++passo % 2 ? 10.0 : 11.0, 1.2, nitidez}, g.largura, g.altura};
-        benchmark::DoNotOptimize(r.regiao(pedido, x, y, l, a));
-    }
+    for (auto _ : estado) benchmark::DoNotOptimize(r.regiao(pedido(++passo % 2), x, y, l, a));
     estado.SetLabel(std::to_string(l) + "x" + std::to_string(a) + " de " + std::to_string(g.largura) + "x"
                     + std::to_string(g.altura));
 }
@@ -71,7 +78,28 @@ void casos(benchmark::internal::Benchmark* b)
     b->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 }
 
-BENCHMARK(brilho_alterado)->Apply(casos);
+// The turn, mirror and inversion on the shapes a brightness change is worst on.
+void casos_orientacao(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"lado", "canais", "zoom_x100", "nitidez"});
+    b->Args({512, 1, 100, 0});
+    b->Args({4096, 1, 100, 0});
+    b->Args({4096, 1, 100, 5});
+    b->Args({4096, 1, 200, 0});
+    b->Args({2048, 3, 200, 0});
+    b->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+}
+
+BENCHMARK_CAPTURE(controle_alterado, brilho, [](ajustes_exibicao& a, bool par) { a.brilho = par ? 11 : 10; })
+    ->Apply(casos);
+BENCHMARK_CAPTURE(controle_alterado, giro, [](ajustes_exibicao& a, bool par) {
+    if (par) a.transformacao = a.transformacao.girada(1);
+})->Apply(casos_orientacao);
+BENCHMARK_CAPTURE(controle_alterado, espelho, [](ajustes_exibicao& a, bool par) {
+    if (par) a.transformacao = a.transformacao.espelhada_h();
+})->Apply(casos_orientacao);
+BENCHMARK_CAPTURE(controle_alterado, inversao, [](ajustes_exibicao& a, bool par) { a.invertida = par; })
+    ->Apply(casos_orientacao);
 
 // A drag across the image: same settings, the view moves 100 pixels right
 // each time, so most source blocks are already adjusted and sharpened.

@@ -16,8 +16,8 @@ constexpr bool tipo_tabelavel = std::is_integral_v<T>;
 } // namespace
 
 ajuste_8_bits::ajuste_8_bits(const pixels_normalizados& pixels, double brilho, double contraste,
-                             std::optional<janela_exibicao> janela)
-    : pixels_(pixels), brilho_(brilho), contraste_(contraste), janela_(janela)
+                             std::optional<janela_exibicao> janela, bool invertida)
+    : pixels_(pixels), brilho_(brilho), contraste_(contraste), janela_(janela), invertida_(invertida)
 {
     const double m = pixels.minimo(), M = pixels.maximo();
     const bool inteiro = com_tipo_amostra(pixels.brutos().tipo,

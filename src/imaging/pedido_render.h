@@ -5,6 +5,7 @@
 // ajustes_exibicao and reaches both at once.
 
 #include "janela.h"
+#include "transformacao.h"
 
 #include <optional>
 
@@ -28,14 +29,20 @@ struct ajustes_exibicao {
     double contraste = faixa_contraste.padrao;
     double nitidez = faixa_nitidez.padrao;  // the sharpen filter is applied int(nitidez) times
     std::optional<janela_exibicao> janela = std::nullopt;  // none: the normalised (min-max) picture
+    // Moves the resampled pixels, after everything else.
+    ::mirevo::transformacao transformacao{};
+    // Each 8-bit value k becomes 255 - k before brightness and contrast.
+    bool invertida = false;
     bool operator==(const ajustes_exibicao&) const = default;
 };
 
 // Whether two settings give the same adjusted source, before sharpening:
-// everything counts but the sharpness, so a setting added later counts too.
+// everything counts but the sharpness and the turn (the source is kept
+// unturned), so a setting added later counts too.
 inline bool mesma_fonte_ajustada(ajustes_exibicao a, const ajustes_exibicao& b)
 {
     a.nitidez = b.nitidez;
+    a.transformacao = b.transformacao;
     return a == b;
 }
 
@@ -43,7 +50,7 @@ inline bool mesma_fonte_ajustada(ajustes_exibicao a, const ajustes_exibicao& b)
 // each other's settings.
 struct pedido_render {
     ajustes_exibicao ajustes;
-    int largura = 0;  // the full size of the resampled (zoomed) image
+    int largura = 0;  // the full size of the resampled (zoomed) image, as shown (turned)
     int altura = 0;
     bool operator==(const pedido_render&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "imagem_em_blocos.h"
 #include "nitidez.h"
 #include "reamostragem.h"
+#include "transformacao_imagem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,7 +104,7 @@ struct renderizador::estado {
     // The stage the resampling reads, valid at least over `fonte`.
     vista_fonte preparar(const retangulo& fonte) const
     {
-        if (!ajuste) ajuste.emplace(*pixels, ajustes.brilho, ajustes.contraste, ajustes.janela);
+        if (!ajuste) ajuste.emplace(*pixels, ajustes.brilho, ajustes.contraste, ajustes.janela, ajustes.invertida);
         if (!ajustada) ajustada.emplace(largura, altura, canais, bloco_ajustado);
         const auto ajustar = [this](const retangulo& b, std::uint8_t* destino, std::size_t passo) {
             ajuste->aplicar(b, destino, passo);
@@ -153,22 +154,39 @@ std::size_t renderizador::tabelas_calculadas() const { return estado_->tabelas_c
 
 namespace {
 
+// The rectangle of the unturned w x h picture that rectangle r of its
+// turned form shows: quarter turns and mirrors map corners to corners.
+retangulo sem_transformacao(const transformacao& t, const retangulo& r, int w, int h)
+{
+    const auto [ax, ay] = t.para_imagem(r.x, r.y, w, h);
+    const auto [bx, by] = t.para_imagem(r.direita(), r.baixo(), w, h);
+    const int x0 = int(std::min(ax, bx)), y0 = int(std::min(ay, by));
+    return {x0, y0, int(std::max(ax, bx)) - x0, int(std::max(ay, by)) - y0};
+}
+
 // Renders the region of `pedido` that `r` names, unless `aceitar(fonte)`
-// refuses the source rectangle it needs. The caller holds e's lock.
+// refuses the source rectangle it needs. The caller holds e's lock. The
+// picture is resampled unturned, then its pixels are moved.
 template <typename E, typename F>
 std::optional<imagem8> renderizar(const E& e, const pedido_render& pedido, retangulo r, F&& aceitar)
 {
     if (pedido.largura <= 0 || pedido.altura <= 0) throw erro_exibicao("tamanho de imagem inválido");
     r = r.intersecao({0, 0, pedido.largura, pedido.altura});
     if (r.vazio()) return imagem8(0, 0, e.canais);
-    const coeficientes& horizontal = e.horizontais.para(e.largura, pedido.largura, e.tabelas_calculadas);
-    const coeficientes& vertical = e.verticais.para(e.altura, pedido.altura, e.tabelas_calculadas);
+    const transformacao& t = pedido.ajustes.transformacao;
+    // The shown size of the unturned size is the size asked for: a turn swaps both ways.
+    const auto [largura, altura] = t.tamanho_exibido(pedido.largura, pedido.altura);
+    r = sem_transformacao(t, r, largura, altura);
+    const coeficientes& horizontal = e.horizontais.para(e.largura, largura, e.tabelas_calculadas);
+    const coeficientes& vertical = e.verticais.para(e.altura, altura, e.tabelas_calculadas);
     e.usar_ajustes(pedido);
     const auto [x0, x1] = horizontal.fonte_de(r.x, r.direita());
     const auto [y0, y1] = vertical.fonte_de(r.y, r.baixo());
     const retangulo fonte{x0, y0, x1 - x0, y1 - y0};
     if (!aceitar(fonte)) return std::nullopt;
-    return reamostrar(e.preparar(fonte), horizontal, vertical, r);
+    imagem8 reamostrada = reamostrar(e.preparar(fonte), horizontal, vertical, r);
+    if (t.identidade()) return reamostrada;
+    return transformar(reamostrada, t);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // The picture the canvas shows: adjust (clip(p * contraste + brilho)), 8 bits,
-// sharpen n times, Lanczos resample to the zoomed size. Any rectangle of the
-// output can be asked for alone and equals the same rectangle cut from the
-// full output, so the viewer computes only what is visible.
+// sharpen n times, Lanczos resample to the zoomed size, turn and mirror. Any
+// rectangle of the output can be asked for alone and equals the same
+// rectangle cut from the full output, so the viewer computes only what is
+// visible.
 
 #include "imagem8.h"
 #include "normalizacao.h"
@@ -28,14 +29,14 @@ public:
     int canais() const;
 
     // The rectangle [x, x+largura) x [y, y+altura) of the resampled image
-    // the request describes, clipped to it. Throws erro_exibicao for a size
+    // the request describes, turned and mirrored as it says, clipped to it. Throws erro_exibicao for a size
     // that is not positive. Calls from several threads take turns.
     //
     // The caches are keyed by what they depend on: the Lanczos tables by
     // output size (a few sizes are kept, so the logical and the device size
     // of one picture never evict each other), the adjusted source by the
-    // request's adjustments but the sharpness, the sharpened one also by the
-    // passes.
+    // request's adjustments but the sharpness and the turn, the sharpened
+    // one also by the passes.
     imagem8 regiao(const pedido_render& pedido, int x, int y, int largura, int altura) const;
     // The same region, but only when it is light work: nothing when another
     // thread is rendering, or when it would cost more than `limite` units

@@ -131,13 +131,17 @@ std::string texto_resumo(const conjunto_exame& ds)
     return texto;
 }
 
+std::string nome_legivel(std::string nome)
+{
+    std::replace(nome.begin(), nome.end(), '^', ' ');
+    return nome;
+}
+
 std::string texto_info_preview(const conjunto_exame& ds)
 {
     const auto exibir = [&](std::string_view chave) { return valor_exibivel(ds.valor(chave, ausente), limite_valor); };
-    std::string nome = exibir("PatientName");
-    for (char& c : nome)
-        if (c == '^') c = ' ';
-    return linhas_preview(nome, exibir("PatientSex"), data_dia_mes_ano(exibir("PatientBirthDate")));
+    return linhas_preview(nome_legivel(exibir("PatientName")), exibir("PatientSex"),
+                          data_dia_mes_ano(exibir("PatientBirthDate")));
 }
 
 std::string texto_info_preview_vazio()

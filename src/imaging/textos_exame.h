@@ -37,6 +37,9 @@ std::string texto_resumo(const conjunto_exame& ds);
 // value as it is.
 std::string data_dia_mes_ano(const std::string& data);
 
+// A person's name as it reads: the "^" between its components as spaces.
+std::string nome_legivel(std::string nome);
+
 // "Nome: ...\n\nSexo: ...\n\nNascimento: ..." of the preview; each value
 // within limite_valor.
 std::string texto_info_preview(const conjunto_exame& ds);

@@ -72,12 +72,18 @@ std::uint32_t vista::quadro_a(std::int64_t passo) const
 
 geometria_render vista::enquadrar(int cw, int ch, int lw, int lh) const
 {
-    return calcular_geometria(cw, ch, lw, lh, zoom_);
+    const auto [largura, altura] = ajustes_.transformacao.tamanho_exibido(lw, lh);
+    const geometria_render g = calcular_geometria(cw, ch, largura, altura, zoom_);
+    imagem_enquadrada_ = {lw, lh};
+    transformacao_enquadrada_ = ajustes_.transformacao;
+    return g;
 }
 
 void vista::aplicar(const geometria_render& g, int visor_largura, int visor_altura)
 {
     geometria_ = g;
+    imagem_ = imagem_enquadrada_;
+    transformacao_ = transformacao_enquadrada_;
     origem_ = confinar(origem_, visor_largura, visor_altura);
 }
 
@@ -124,15 +130,22 @@ std::optional<ponto> vista::para_imagem(ponto visor) const
 {
     if (!geometria_) return std::nullopt;
     const ponto tela = para_tela(visor);
-    return ponto{(tela.x - geometria_->esquerda()) / geometria_->escala_atual,
-                 (tela.y - geometria_->topo()) / geometria_->escala_atual};
+    const auto [x, y] = transformacao_.para_imagem((tela.x - geometria_->esquerda()) / geometria_->escala_atual,
+                                                   (tela.y - geometria_->topo()) / geometria_->escala_atual,
+                                                   imagem_.first, imagem_.second);
+    return ponto{x, y};
+}
+
+ponto vista::na_tela(ponto imagem) const
+{
+    const auto [x, y] = transformacao_.para_exibida(imagem.x, imagem.y, imagem_.first, imagem_.second);
+    return {x * geometria_->escala_atual + geometria_->esquerda(), y * geometria_->escala_atual + geometria_->topo()};
 }
 
 std::optional<ponto> vista::de_imagem(ponto imagem) const
 {
     if (!geometria_) return std::nullopt;
-    return para_visor({imagem.x * geometria_->escala_atual + geometria_->esquerda(),
-                        imagem.y * geometria_->escala_atual + geometria_->topo()});
+    return para_visor(na_tela(imagem));
 }
 
 std::optional<ponto> vista::centro_visto() const
@@ -144,8 +157,7 @@ std::optional<ponto> vista::centro_visto() const
 void vista::centralizar_em(ponto imagem, int visor_largura, int visor_altura)
 {
     if (!geometria_) return;
-    const ponto tela{imagem.x * geometria_->escala_atual + geometria_->esquerda(),
-                     imagem.y * geometria_->escala_atual + geometria_->topo()};
+    const ponto tela = na_tela(imagem);
     origem_ = confinar({static_cast<int>(std::lround(tela.x - visor_largura / 2.0)),
                         static_cast<int>(std::lround(tela.y - visor_altura / 2.0))},
                        visor_largura, visor_altura);
@@ -156,8 +168,10 @@ std::optional<double> vista::distancia(ponto inicio, ponto fim) const
     if (!geometria_) return std::nullopt;
     const double dx = std::abs(fim.x - inicio.x) / geometria_->escala_atual;
     const double dy = std::abs(fim.y - inicio.y) / geometria_->escala_atual;
-    const double horizontal = dx * calibracao_.espacamento.second;
-    const double vertical = dy * calibracao_.espacamento.first;
+    // Along the shown axes: a quarter turn swaps the row and column spacings.
+    const auto [linhas, colunas] = transformacao_.espacamento_exibido(calibracao_.espacamento);
+    const double horizontal = dx * colunas;
+    const double vertical = dy * linhas;
     return std::sqrt(horizontal * horizontal + vertical * vertical);
 }
 

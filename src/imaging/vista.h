@@ -6,7 +6,7 @@
 //
 // Three frames of reference: the viewport (`visor`: pointer positions), the
 // canvas (the viewport moved by the pan origin, whole pixels) and the image
-// (its own pixels, at the scale of the last render).
+// (the stored image's own pixels, whatever the turn or mirror on show).
 
 #include "exame.h"
 #include "geometria.h"
@@ -65,11 +65,28 @@ public:
     void marcar_janela(ponto visor);
     void arrastar_janela(ponto visor);
 
+    // The turn and mirror of the picture, each acting on it as it is shown
+    // now, and the grey-scale inversion. A turn or a mirror counts from the
+    // next fit, which puts the image's centre in the viewport's centre.
+    const transformacao& transformacao_atual() const { return ajustes_.transformacao; }
+    bool invertida() const { return ajustes_.invertida; }
+    // Quarter turns clockwise; negative ones anticlockwise.
+    void girar(int quartos) { definir_transformacao(ajustes_.transformacao.girada(quartos)); }
+    void espelhar_h() { definir_transformacao(ajustes_.transformacao.espelhada_h()); }
+    void espelhar_v() { definir_transformacao(ajustes_.transformacao.espelhada_v()); }
+    void definir_transformacao(const transformacao& t)
+    {
+        ajustes_.transformacao = t;
+        origem_ = {};
+    }
+    void alternar_inversao() { ajustes_.invertida = !ajustes_.invertida; }
+
     // The picture of the drawn image `g` at the current adjustments.
     pedido_render pedido(const geometria_render& g) const { return {ajustes_, g.largura, g.altura}; }
 
-    // Zoom 1, the adjustments at their defaults, the default picture and
-    // the drawn image's centre in the viewport's centre, as a new exam starts.
+    // Zoom 1, the adjustments at their defaults, the default picture, no
+    // turn, mirror or inversion, and the drawn image's centre in the
+    // viewport's centre, as a new exam starts.
     void resetar();
 
     // The file's frame count and the frame asked for (0-based), which the
@@ -84,18 +101,20 @@ public:
     // keys stop at both ends instead of wrapping round.
     std::uint32_t quadro_a(std::int64_t passo) const;
 
-    // What a pixel measures: the row spacing (vertical), then the column
-    // spacing (horizontal), in the calibration's unit.
+    // What a pixel of the stored image measures: the row spacing (vertical),
+    // then the column spacing (horizontal), in the calibration's unit.
     const std::pair<double, double>& espacamento() const { return calibracao_.espacamento; }
     unidade_medida unidade() const { return calibracao_.unidade; }
     void definir_calibracao(const calibracao& c) { calibracao_ = c; }
 
-    // The drawn image of an lw x lh source in a cw x ch canvas at the
-    // current zoom; throws erro_exibicao like calcular_geometria.
+    // The drawn image of an lw x lh stored image in a cw x ch canvas at the
+    // current zoom, turned as shown (a quarter turn fits the image's height
+    // across); throws erro_exibicao like calcular_geometria.
     geometria_render enquadrar(int cw, int ch, int lw, int lh) const;
-    // A render succeeded with `g`: its scale becomes the current one, the
-    // drawn image the limits of the pan, and the origin is confined to them
-    // in a viewport of visor_largura x visor_altura.
+    // A render succeeded with `g`, the last fit: its scale becomes the
+    // current one, its image the one points map to, the drawn image the
+    // limits of the pan, and the origin is confined to them in a viewport
+    // of visor_largura x visor_altura.
     void aplicar(const geometria_render& g, int visor_largura, int visor_altura);
     // The last render was fitted to a cw x ch canvas.
     bool enquadrada_em(int cw, int ch) const;
@@ -122,16 +141,19 @@ public:
 
     ponto para_tela(ponto visor) const { return {visor.x + origem_.x, visor.y + origem_.y}; }
     ponto para_visor(ponto tela) const { return {tela.x - origem_.x, tela.y - origem_.y}; }
-    // In image pixels; none until a render succeeds.
+    // In the stored image's pixels, through the turn and mirror of the last
+    // fit; none until a render succeeds.
     std::optional<ponto> para_imagem(ponto visor) const;
     std::optional<ponto> de_imagem(ponto imagem) const;
 
     // Distance between two canvas points at the current scale, in the
-    // calibration's unit; none until a render succeeds.
+    // calibration's unit, whatever the turn; none until a render succeeds.
     std::optional<double> distancia(ponto inicio, ponto fim) const;
 
 private:
     deslocamento confinar(deslocamento origem, int visor_largura, int visor_altura) const;
+    // The canvas point of an image point; only after a render.
+    ponto na_tela(ponto imagem) const;
 
     double zoom_ = faixa_zoom.padrao;
     ajustes_exibicao ajustes_;
@@ -141,6 +163,12 @@ private:
     std::uint32_t quadros_ = 1;
     std::uint32_t quadro_ = 0;
     std::optional<geometria_render> geometria_;
+    // The stored image and turn of the last fit, which aplicar takes on with
+    // its geometry: the settings may change before the next fit.
+    mutable std::pair<int, int> imagem_enquadrada_;
+    mutable transformacao transformacao_enquadrada_;
+    std::pair<int, int> imagem_;
+    transformacao transformacao_;
     deslocamento origem_;
     ponto marca_visor_;
     deslocamento marca_origem_;

@@ -22,6 +22,9 @@ const char* const uso =
     "  --janela J               arquivo, arquivo2... (as janelas do arquivo), arquivo_lut, C,L (centro e largura)\n"
     "                           ou cerebro, partes_moles, pulmao, osso, mediastino\n"
     "  --quadro Q               lê só o quadro Q de um arquivo com vários quadros (o primeiro é 1)\n"
+    "  --girar G                gira a imagem G graus no sentido horário: 90, 180 ou 270\n"
+    "  --espelhar E             espelha a imagem já girada: h (esquerda-direita) ou v (cima-baixo)\n"
+    "  --inverter               inverte os tons de cinza\n"
     "  --recorte X,Y,L,A        grava só este retângulo da imagem desenhada\n"
     "  --saida IMAGEM.png       grava a imagem desenhada\n"
     "  --repetir K              repete K vezes e mede a mediana dos tempos\n"
@@ -91,6 +94,8 @@ opcoes interpretar_opcoes(int argc, char** argv)
 {
     opcoes op;
     bool tem_arquivo = false;
+    int graus = 0;
+    std::string_view espelho;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         const bool e_opcao = a.size() > 2 && a.substr(0, 2) == "--";
@@ -102,6 +107,10 @@ opcoes interpretar_opcoes(int argc, char** argv)
         }
         if (a == "--resumo") {
             op.resumo = true;
+            continue;
+        }
+        if (a == "--inverter") {
+            op.ajustes.invertida = true;
             continue;
         }
         if (a == "--help") {
@@ -134,6 +143,13 @@ opcoes interpretar_opcoes(int argc, char** argv)
             if (virgula == std::string_view::npos) op.janela = v;
             else op.janela_centro_largura = {numero<double>(v.substr(0, virgula), a), numero<double>(v.substr(virgula + 1), a)};
         }
+        else if (a == "--girar") {
+            graus = numero<int>(v, a);
+            if (graus != 90 && graus != 180 && graus != 270) recusar("--girar aceita 90, 180 ou 270");
+        } else if (a == "--espelhar") {
+            if (v != "h" && v != "v") recusar("--espelhar aceita h ou v");
+            espelho = v;
+        }
         else if (a == "--saida") op.saida = v;
         else if (a == "--repetir") {
             op.repetir = numero<int>(v, a);
@@ -151,6 +167,11 @@ opcoes interpretar_opcoes(int argc, char** argv)
         else recusar("opção desconhecida: " + std::string(a));
     }
     if (!tem_arquivo) recusar("falta o arquivo");
+    // The turn first, whatever the order on the command line, as the usage says.
+    auto& t = op.ajustes.transformacao;
+    t = t.girada(graus / 90);
+    if (espelho == "h") t = t.espelhada_h();
+    if (espelho == "v") t = t.espelhada_v();
     return op;
 }
 

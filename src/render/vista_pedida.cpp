@@ -28,6 +28,8 @@ mirevo::vista vista_pedida(const opcoes& op, const mirevo::conjunto_exame& ds)
     v.definir(&mirevo::ajustes_exibicao::brilho, op.ajustes.brilho);
     v.definir(&mirevo::ajustes_exibicao::contraste, op.ajustes.contraste);
     v.definir(&mirevo::ajustes_exibicao::nitidez, op.ajustes.nitidez);
+    v.definir_transformacao(op.ajustes.transformacao);
+    if (op.ajustes.invertida) v.alternar_inversao();
     v.definir_janela(janela_pedida(ds, op));
     return v;
 }

@@ -20,6 +20,11 @@ void ligar_atalhos(QWidget& janela, const acoes_atalhos& acoes)
     ligar(Qt::CTRL | Qt::Key_Q, [&janela] { janela.close(); });
     ligar(Qt::CTRL | Qt::Key_PageDown, [avancar = acoes.avancar_na_pasta] { avancar(1); });
     ligar(Qt::CTRL | Qt::Key_PageUp, [avancar = acoes.avancar_na_pasta] { avancar(-1); });
+    ligar(QKeyCombination(Qt::Key_R), [girar = acoes.girar] { girar(1); });
+    ligar(Qt::SHIFT | Qt::Key_R, [girar = acoes.girar] { girar(-1); });
+    ligar(QKeyCombination(Qt::Key_H), acoes.espelhar_h);
+    ligar(QKeyCombination(Qt::Key_V), acoes.espelhar_v);
+    ligar(Qt::CTRL | Qt::Key_I, acoes.inverter);
 }
 
 } // namespace mirevo::visualizador

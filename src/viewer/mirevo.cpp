@@ -12,7 +12,9 @@
 #include "renderizador.h"
 #include "seletor_ferramenta.h"
 #include "slider_continuo.h"
+#include "sobreposicao.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -83,24 +85,25 @@ mirevo::mirevo(const std::string& leitor)
     main_container = new QWidget;
     auto* linha = new QHBoxLayout(main_container);
     linha->setContentsMargins(10, 10, 10, 10);
-    linha->setSpacing(0);
+    // Between the panel and the canvas; a hidden panel (full screen) takes
+    // its gap along.
+    linha->setSpacing(10);
     coluna->addWidget(main_container, 1);
 
     construir_painel();
     linha->addWidget(painel_lateral);
-    linha->addSpacing(10);
 
     canvas = new tela;
     linha->addWidget(canvas, 1);
     ligar_canvas();
+    ligar_sobreposicao();
 
     nomear_widgets();
 
+    // Always on: Esc stops a load, leaves full screen and clears the
+    // measurements.
     atalho_cancelar = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(atalho_cancelar, &QShortcut::activated, this, [this] {
-        cancelar_carga();
-        apagar_medidas();
-    });
+    connect(atalho_cancelar, &QShortcut::activated, this, &mirevo::tecla_esc);
 
     auto* navegacao = new navegacao_pasta(
         this, [this](const std::string& caminho, const std::string& pasta) { carregar_exame_direto(caminho, pasta); },
@@ -111,7 +114,11 @@ mirevo::mirevo(const std::string& leitor)
                           [this] {
                               if (exibido_) resetar_vista();
                           },
-                          [navegacao](int passo) { navegacao->avancar(passo); }});
+                          [navegacao](int passo) { navegacao->avancar(passo); },
+                          [this](int quartos) { girar(quartos); },
+                          [this] { espelhar_h(); },
+                          [this] { espelhar_v(); },
+                          [this] { alternar_inversao(); }});
     aceitar_arquivos_soltos(*this, {[this](const std::string& arquivo) { carregar_exame_direto(arquivo); },
                                     [this](const std::string& pasta) { abrir_navegador(pasta); }});
 }
@@ -147,6 +154,8 @@ void mirevo::nomear_widgets()
         {combo_ferramenta, "combo_ferramenta"},
         {label_janela, "label_janela"},
         {label_valor, "label_valor"},
+        {chk_informacoes, "chk_informacoes"},
+        {sobreposicao_, "sobreposicao"},
     };
     for (const auto& [widget, nome] : widgets) widget->setObjectName(QLatin1String(nome));
 }
@@ -236,6 +245,9 @@ void mirevo::construir_painel()
     empilhar(coluna, slider_zoom, 5, 5);
     construir_controle_quadros(coluna);
     construir_seletor_exibicao(coluna);
+    construir_orientacao(coluna);
+    chk_informacoes = criar_opcao_informacoes();
+    empilhar(coluna, chk_informacoes, 10, 0);
 
     auto* btn_resetar = new QPushButton(QStringLiteral("Resetar Vista"));
     QPalette cores = btn_resetar->palette();

@@ -18,6 +18,7 @@
 #include "vista.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <cstdint>
 #include <exception>
@@ -27,6 +28,7 @@
 #include <vector>
 
 class QFrame;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMouseEvent;
@@ -45,6 +47,7 @@ class QWidget;
 namespace mirevo::visualizador {
 
 class slider_continuo;
+class sobreposicao;
 
 // An exam read and normalised, ready to go on show.
 struct exame_preparado;
@@ -85,6 +88,15 @@ public:
     // zoom, adjustments and image point in the middle of the view.
     void acompanhar_tela();
     void exibir_metadados();
+    // The on-image text follows what is on show (mirevo_sobreposicao.cpp).
+    void atualizar_sobreposicao();
+    // F11: only the canvas on the whole screen; again, or Esc, brings the
+    // toolbar and the side panel back as they were.
+    void alternar_tela_cheia();
+    void sair_tela_cheia();
+    bool em_tela_cheia() const { return antes_tela_cheia_.has_value(); }
+    // Ctrl+C: what the canvas shows, on-image text included, as an image.
+    void copiar_tela();
 
     void zoom_pelo_slider(double valor);
     void zoom_pelo_mouse(QWheelEvent* evento);
@@ -92,6 +104,14 @@ public:
     void zoom_por_passo(int delta);
     void iniciar_pan(QMouseEvent* evento);
     void executar_pan(QMouseEvent* evento);
+
+    // The picture turned by quarter turns (> 0 clockwise), mirrored
+    // left-right or top-bottom as shown, or its grey scale inverted;
+    // nothing before the first load (mirevo_orientacao.cpp).
+    void girar(int quartos);
+    void espelhar_h();
+    void espelhar_v();
+    void alternar_inversao();
 
     void iniciar_regua(QMouseEvent* evento);
     void atualizar_regua(QMouseEvent* evento);
@@ -172,6 +192,8 @@ private:
     QLabel* label_janela = nullptr;       // the window's width and centre, below the selector
     QLabel* label_valor = nullptr;        // the value under the pointer, in a window mode
     QComboBox* combo_ferramenta = nullptr;  // "Ferramenta": the right button's measuring tool
+    QCheckBox* chk_informacoes = nullptr; // the on-image text, also key I
+    sobreposicao* sobreposicao_ = nullptr;
 
     static constexpr int largura_slider = 200;
 
@@ -193,6 +215,12 @@ private:
 
     void construir_controle_quadros(QVBoxLayout* coluna);
     void construir_seletor_exibicao(QVBoxLayout* coluna);
+    void construir_orientacao(QVBoxLayout* coluna);
+    // The "Informações na imagem" box, which shows and hides the on-image text.
+    QCheckBox* criar_opcao_informacoes();
+    void ligar_sobreposicao();
+    // Esc: stops a load, leaves full screen and clears the measurements.
+    void tecla_esc();
     // The selector's entries for the exam on show, the default selected.
     void preencher_exibicao();
     void escolher_exibicao(int indice);
@@ -217,8 +245,15 @@ private:
     ::mirevo::caixa_ferramentas ferramentas_;
     std::vector<tela::id_item> itens_ferramentas_;
     QWidget* conteudo_painel = nullptr;
-    // Esc: cancels a load in progress and clears the measurements.
-    QShortcut* atalho_cancelar = nullptr;
+    QShortcut* atalho_cancelar = nullptr;  // Esc, see tecla_esc
+
+    // What full screen hid or changed, to put back; none outside it.
+    struct antes_da_tela_cheia {
+        Qt::WindowStates estado;
+        bool painel_visivel = true;
+        QMargins margens;
+    };
+    std::optional<antes_da_tela_cheia> antes_tela_cheia_;
 
     ::mirevo::selecao_exibicao selecao_exibicao_;
     double quadros_por_segundo_exame = 15;

@@ -75,6 +75,7 @@ void mirevo::atualizar_imagem()
         mostrar_origem();
         item->substituir(std::move(anterior), no_visor - (item->pos() - canvas->deslocamento()));
         imagem_tk = canvas->adicionar(item.release());
+        atualizar_sobreposicao();
     } catch (const std::exception&) {
     }
 }

@@ -13,14 +13,16 @@ namespace {
 using teste::matriz_de;
 
 // The adjustment written out plainly: normalise (with the extremes swapped
-// when the minimum is white), p * c + b, clip, truncate.
+// when the minimum is white), invert the truncated value when asked,
+// p * c + b, clip, truncate.
 std::vector<std::uint8_t> formula(const std::vector<double>& brutos, double brilho, double contraste,
-                                  bool minimo_branco = false)
+                                  bool minimo_branco = false, bool negativo = false)
 {
     const auto [m, M] = std::minmax_element(brutos.begin(), brutos.end());
     std::vector<std::uint8_t> saida;
     for (double v : brutos) {
-        const double p = minimo_branco ? (*M - v) / (*M - *m + 0.00001) * 255 : (v - *m) / (*M - *m + 0.00001) * 255;
+        double p = minimo_branco ? (*M - v) / (*M - *m + 0.00001) * 255 : (v - *m) / (*M - *m + 0.00001) * 255;
+        if (negativo) p = 255 - std::trunc(std::clamp(p, 0.0, 255.0));
         saida.push_back(static_cast<std::uint8_t>(std::clamp(p * contraste + brilho, 0.0, 255.0)));
     }
     return saida;
@@ -45,21 +47,21 @@ struct ajustes {
     double brilho, contraste;
 };
 
-class ajuste_por_tabela : public testing::TestWithParam<std::tuple<caso_ajuste, ajustes, bool>> {};
+class ajuste_por_tabela : public testing::TestWithParam<std::tuple<caso_ajuste, ajustes, bool, bool>> {};
 
 // Every stored value, at the slider extremes, through the table or not, as
-// stored or with its minimum white, must equal the double formula bit for
-// bit.
+// stored or with its minimum white, grey scale inverted or not, must equal
+// the double formula bit for bit.
 TEST_P(ajuste_por_tabela, igual_a_formula)
 {
-    const auto& [caso, a, minimo_branco] = GetParam();
+    const auto& [caso, a, minimo_branco, negativo] = GetParam();
     const pixels_normalizados px(caso.dados.first, minimo_branco);
-    const ajuste_8_bits ajuste(px, a.brilho, a.contraste);
+    const ajuste_8_bits ajuste(px, a.brilho, a.contraste, std::nullopt, negativo);
     EXPECT_EQ(ajuste.usa_tabela(), caso.com_tabela);
     const int n = int(px.colunas());
     std::vector<std::uint8_t> obtido(n);
     ajuste.aplicar({0, 0, n, 1}, obtido.data(), obtido.size());
-    EXPECT_EQ(obtido, formula(caso.dados.second, a.brilho, a.contraste, minimo_branco));
+    EXPECT_EQ(obtido, formula(caso.dados.second, a.brilho, a.contraste, minimo_branco, negativo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,14 +77,56 @@ INSTANTIATE_TEST_SUITE_P(
                         caso_ajuste{"f32", todos_os_valores<float>(tipo_amostra::f32, -2.5f, 1000), false}),
         testing::Values(ajustes{0, 1}, ajustes{100, 3}, ajustes{-100, 3}, ajustes{100, 0.1}, ajustes{-100, 0.1},
                         ajustes{37.5, 1.7}, ajustes{-0.25, 2.999}),
-        testing::Bool()),
+        testing::Bool(), testing::Bool()),
     [](const auto& info) {
         const auto& a = std::get<1>(info.param);
         auto nome = std::string(std::get<0>(info.param).nome) + "_b" + std::to_string(int(a.brilho * 100))
-                  + "_c" + std::to_string(int(a.contraste * 1000)) + (std::get<2>(info.param) ? "_invertido" : "");
+                  + "_c" + std::to_string(int(a.contraste * 1000)) + (std::get<2>(info.param) ? "_invertido" : "")
+                  + (std::get<3>(info.param) ? "_negativo" : "");
         std::replace(nome.begin(), nome.end(), '-', 'm');
         return nome;
     });
+
+struct caso_negativo {
+    const char* nome;
+    matriz_pixels matriz;
+    std::optional<janela_exibicao> janela;
+};
+
+class negativo : public testing::TestWithParam<caso_negativo> {};
+
+// At brightness 0 and contrast 1 the inverted picture is 255 minus the plain
+// one, sample for sample: grey or colour, table or not, window or not.
+TEST_P(negativo, e_255_menos_o_normal)
+{
+    const auto& caso = GetParam();
+    const pixels_normalizados px(caso.matriz);
+    const retangulo r{0, 0, int(px.colunas()), int(px.linhas())};
+    const std::size_t passo = px.colunas() * px.canais();
+    std::vector<std::uint8_t> normal(passo * px.linhas()), invertido(normal.size());
+    ajuste_8_bits(px, 0, 1, caso.janela).aplicar(r, normal.data(), passo);
+    ajuste_8_bits(px, 0, 1, caso.janela, true).aplicar(r, invertido.data(), passo);
+    for (std::size_t i = 0; i < normal.size(); ++i) EXPECT_EQ(invertido[i], 255 - normal[i]) << i;
+}
+
+std::vector<float> rampa_flutuante()
+{
+    std::vector<float> v(300);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = float(i) * 13.7f - 900.0f;
+    return v;
+}
+
+const janela_exibicao janela_teste{1, -1000, 1500, 300, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    casos, negativo,
+    testing::Values(
+        caso_negativo{"u16", todos_os_valores<std::uint16_t>(tipo_amostra::u16, 0, 4096).first, std::nullopt},
+        caso_negativo{"f32", matriz_de(rampa_flutuante(), tipo_amostra::f32, 3, 100), std::nullopt},
+        caso_negativo{"rgb", teste::matriz_sintetica(7, 5, 3), std::nullopt},
+        caso_negativo{"u16_janela", todos_os_valores<std::uint16_t>(tipo_amostra::u16, 0, 4096).first, janela_teste},
+        caso_negativo{"f32_janela", matriz_de(rampa_flutuante(), tipo_amostra::f32, 3, 100), janela_teste}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(ajuste, contraste_3_e_brilho_100_saturam_em_255)
 {

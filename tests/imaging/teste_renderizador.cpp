@@ -1,9 +1,11 @@
 #include "apoio_imagens.h"
+#include "apoio_transformacao.h"
 #include "geometria.h"
 #include "nitidez.h"
 #include "reamostragem.h"
 #include "miniatura.h"
 #include "renderizador.h"
+#include "transformacao_imagem.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,59 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(p) == 1 ? "cinza" : "rgb") + "_zoom"
              + std::to_string(int(std::get<1>(p) * 1000)) + "_nitidez" + std::to_string(int(std::get<2>(p)));
     });
+
+// (keys of the turn and mirror, channels, sharpness)
+class render_transformado : public testing::TestWithParam<std::tuple<const char*, int, double>> {};
+
+// A turned or mirrored request is the unturned picture with its pixels
+// moved, and any rectangle of it, light or not, is cut from that.
+TEST_P(render_transformado, regiao_igual_ao_recorte_da_imagem_movida)
+{
+    const auto [teclas, canais, nitidez] = GetParam();
+    const matriz_pixels m = matriz_sintetica(90, 130, canais);
+    renderizador r(std::make_shared<const pixels_normalizados>(m));
+    const auto g = calcular_geometria(220, 170, 130, 90, 2.345);
+    const transformacao t = teste::aplicar_teclas(teclas);
+    const imagem8 esperado = transformar(referencia(m, 12.5, 1.3, nitidez, g.largura, g.altura), t);
+    pedido_render pedido{{12.5, 1.3, nitidez}, esperado.largura, esperado.altura};
+    pedido.ajustes.transformacao = t;
+    EXPECT_EQ(t.tamanho_exibido(g.largura, g.altura), std::pair(esperado.largura, esperado.altura));
+    for (const retangulo& q : regioes_de_teste(esperado.largura, esperado.altura)) {
+        const imagem8 parte = recorte_limitado(esperado, q);
+        EXPECT_EQ(r.regiao(pedido, q.x, q.y, q.largura, q.altura), parte)
+            << q.x << "," << q.y << " " << q.largura << "x" << q.altura;
+        EXPECT_EQ(r.regiao_leve(pedido, q.x, q.y, q.largura, q.altura, std::numeric_limits<std::size_t>::max()),
+                  parte);
+    }
+    EXPECT_EQ(r.completa(pedido), esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    oito_formas, render_transformado,
+    testing::Combine(testing::Values("", "R", "RR", "L", "H", "V", "RH", "LH"), testing::Values(1, 3),
+                     testing::Values(0.0, 2.0)),
+    [](const auto& info) {
+        const auto& p = info.param;
+        const std::string teclas = std::get<0>(p);
+        return (teclas.empty() ? std::string("identidade") : teclas) + (std::get<1>(p) == 1 ? "_cinza" : "_rgb")
+             + "_nitidez" + std::to_string(int(std::get<2>(p)));
+    });
+
+// A turn keeps the adjusted and sharpened source: only the resampling and
+// the move are done again.
+TEST(render_transformado, girar_reaproveita_a_fonte_ajustada)
+{
+    const matriz_pixels m = matriz_sintetica(120, 90, 1);
+    renderizador r(std::make_shared<const pixels_normalizados>(m));
+    pedido_render pedido{{10, 1.3, 2}, 180, 240};
+    const imagem8 reto = r.completa(pedido);
+    pedido.ajustes.transformacao = transformacao{}.girada(1);
+    std::swap(pedido.largura, pedido.altura);
+    // Nothing is left to adjust or sharpen, so the whole picture is light.
+    const auto girada = r.regiao_leve(pedido, 0, 0, pedido.largura, pedido.altura, 240 * 180 * 2);
+    ASSERT_TRUE(girada);
+    EXPECT_EQ(*girada, transformar(reto, pedido.ajustes.transformacao));
+}
 
 struct passo_controles {
     const char* nome;

@@ -29,6 +29,11 @@ mirevo::conjunto_exame tc()
     return ds;
 }
 
+mirevo::transformacao girada(int quartos)
+{
+    return mirevo::transformacao{}.girada(quartos);
+}
+
 struct caso_pedido {
     const char* nome;
     std::vector<std::string> argumentos;  // after the file
@@ -52,6 +57,8 @@ TEST_P(vista_pedida_caso, o_pedido_leva_tudo_o_que_a_linha_pede)
     EXPECT_EQ(pedido.ajustes.brilho, c.ajustes.brilho);
     EXPECT_EQ(pedido.ajustes.contraste, c.ajustes.contraste);
     EXPECT_EQ(pedido.ajustes.nitidez, c.ajustes.nitidez);
+    EXPECT_EQ(pedido.ajustes.transformacao, c.ajustes.transformacao);
+    EXPECT_EQ(pedido.ajustes.invertida, c.ajustes.invertida);
     EXPECT_EQ(pedido.largura, c.largura);
     ASSERT_EQ(pedido.ajustes.janela.has_value(), c.janela.has_value());
     if (c.janela) {
@@ -70,7 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_pedido{"janela_do_arquivo", {"--janela", "arquivo"}, {}, std::pair{40.0, 400.0}, 980},
                     caso_pedido{"preset", {"--janela", "pulmao"}, {}, std::pair{-600.0, 1500.0}, 980},
                     caso_pedido{"centro_e_largura", {"--janela", "50,350", "--brilho", "-3"}, {-3, 1, 0},
-                                std::pair{50.0, 350.0}, 980}),
+                                std::pair{50.0, 350.0}, 980},
+                    // Turned, the source is 50 x 100: 7.8 canvas pixels per pixel.
+                    caso_pedido{"girar", {"--girar", "270"}, {0, 1, 0, std::nullopt, girada(3)}, std::nullopt, 390},
+                    // The turn comes first, whatever the order.
+                    caso_pedido{"espelhar_depois_de_girar", {"--espelhar", "h", "--girar", "90"},
+                                {0, 1, 0, std::nullopt, girada(1).espelhada_h()}, std::nullopt, 390},
+                    caso_pedido{"espelhar_v", {"--espelhar", "v"}, {0, 1, 0, std::nullopt, girada(0).espelhada_v()},
+                                std::nullopt, 980},
+                    caso_pedido{"inverter", {"--inverter"}, {0, 1, 0, std::nullopt, {}, true}, std::nullopt, 980}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(vista_pedida, janela_que_o_exame_nao_oferece_e_recusada)

@@ -234,6 +234,99 @@ TEST_F(render, janela_nomeada_ou_por_centro_e_largura)
     EXPECT_NE(arquivo_janela, desenhar("pulmao"));
 }
 
+// A picture turned or mirrored by the companion is the picture of a file
+// whose pixel array was turned or mirrored here, at zoom 1: the canvas
+// leaves 10 pixels on each side, so 40 x 24 is drawn at scale 1.
+struct caso_orientacao {
+    const char* nome;
+    std::string opcoes;
+    bool eixos_trocados;
+    // Where pixel (X, Y) of the moved W x H array (shown size) comes from
+    // in the original, whose size is w x h.
+    std::pair<int, int> (*origem)(int X, int Y, int w, int h);
+};
+
+class render_orientacao : public testing::TestWithParam<caso_orientacao> {
+protected:
+    void SetUp() override
+    {
+        pasta = fs::temp_directory_path() / ("mirevo_render_orientacao_" + std::to_string(getpid()));
+        fs::create_directories(pasta);
+    }
+    void TearDown() override { fs::remove_all(pasta); }
+    fs::path pasta;
+};
+
+TEST_P(render_orientacao, igual_ao_arranjo_movido)
+{
+    const auto& c = GetParam();
+    constexpr int w = 40, h = 24;
+    // No symmetry anywhere: every form moves some value.
+    const auto valor = [](int x, int y) { return std::int64_t(37 * x + 401 * y + (x * y) % 7 * 900); };
+    opcoes_fixture original;
+    original.colunas = w;
+    original.linhas = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) original.amostras.push_back(valor(x, y));
+    opcoes_fixture movido = original;
+    movido.colunas = c.eixos_trocados ? h : w;
+    movido.linhas = c.eixos_trocados ? w : h;
+    movido.amostras.clear();
+    for (int Y = 0; Y < movido.linhas; ++Y)
+        for (int X = 0; X < movido.colunas; ++X) {
+            const auto [x, y] = c.origem(X, Y, w, h);
+            movido.amostras.push_back(valor(x, y));
+        }
+    const auto desenhar = [&](const char* nome, const opcoes_fixture& o, const std::string& opcoes) {
+        const auto arquivo = pasta / (std::string(nome) + ".dcm");
+        const auto png = pasta / (std::string(nome) + ".png");
+        mirevo::testes::escrever_dicom(arquivo, o);
+        const std::string tela = c.eixos_trocados ? "44x60" : "60x44";
+        const auto r = executar(aspas(arquivo.string()) + " --tela " + tela + " " + opcoes + " --saida "
+                                + aspas(png.string()));
+        EXPECT_EQ(r.codigo, 0) << opcoes << ": " << r.texto;
+        return QImage(QString::fromStdString(png.string()));
+    };
+    const QImage esperada = desenhar("movido", movido, "");
+    ASSERT_EQ(esperada.size(), QSize(movido.colunas, movido.linhas));
+    EXPECT_EQ(desenhar("original", original, c.opcoes), esperada);
+    EXPECT_NE(desenhar("sem_opcao", original, ""), esperada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, render_orientacao,
+    testing::Values(
+        caso_orientacao{"girar_90", "--girar 90", true, [](int X, int Y, int, int h) { return std::pair{Y, h - 1 - X}; }},
+        caso_orientacao{"girar_180", "--girar 180", false,
+                        [](int X, int Y, int w, int h) { return std::pair{w - 1 - X, h - 1 - Y}; }},
+        caso_orientacao{"girar_270", "--girar 270", true, [](int X, int Y, int w, int) { return std::pair{w - 1 - Y, X}; }},
+        caso_orientacao{"espelhar_h", "--espelhar h", false, [](int X, int Y, int w, int) { return std::pair{w - 1 - X, Y}; }},
+        caso_orientacao{"espelhar_v", "--espelhar v", false, [](int X, int Y, int, int h) { return std::pair{X, h - 1 - Y}; }},
+        // Turned, then mirrored: the transpose.
+        caso_orientacao{"girar_90_espelhar_h", "--espelhar h --girar 90", true,
+                        [](int X, int Y, int, int) { return std::pair{Y, X}; }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// --inverter: 255 minus the default picture, sample for sample, at scale 1
+// (a resampling rounds, so elsewhere the two may differ by one).
+TEST_F(render, inverter_e_255_menos_o_padrao)
+{
+    opcoes_fixture o;
+    o.linhas = 24;
+    o.colunas = 40;
+    const auto arquivo = aspas(fixture("a.dcm", o));
+    const auto desenhar = [&](const std::string& opcoes, const char* nome) {
+        const auto png = (pasta / nome).string();
+        const auto r = executar(arquivo + " --tela 60x44 " + opcoes + " --saida " + aspas(png));
+        EXPECT_EQ(r.codigo, 0) << r.texto;
+        return QImage(QString::fromStdString(png));
+    };
+    QImage esperada = desenhar("", "padrao.png");
+    ASSERT_FALSE(esperada.isNull());
+    esperada.invertPixels();
+    EXPECT_EQ(desenhar("--inverter", "invertida.png"), esperada);
+}
+
 // --help answers on standard output with code 0, even beside a file or
 // other options, as `mirevo --help` does.
 TEST_F(render, ajuda_imprime_o_uso_e_sai_com_zero)
@@ -357,6 +450,10 @@ TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
         {arquivo_multi + " --roi elipse:1,2,0,4", "Erro: a região precisa de largura e altura maiores que 0"},
         {arquivo_multi + " --roi retangulo:64,0,3,4", "Erro: a região não contém nenhum pixel da imagem\n"},
         {arquivo_multi + " --roi elipse:-10,-10,10.2,10.2", "Erro: a região não contém nenhum pixel da imagem\n"},
+        {arquivo_multi + " --girar 45", "Erro: --girar aceita 90, 180 ou 270\n"},
+        {arquivo_multi + " --girar -90", "Erro: --girar aceita 90, 180 ou 270\n"},
+        {arquivo_multi + " --espelhar x", "Erro: --espelhar aceita h ou v\n"},
+        {arquivo_multi + " --girar", "Erro: falta o valor de --girar\n"},
     };
     for (const auto& c : casos) {
         const auto r = executar(c.argumentos, true);

@@ -142,9 +142,17 @@ bool mostra_render_completo(mirevo::visualizador::mirevo& janela, QString& difer
     mirevo::renderizador referencia(janela.pixel_original());
     const auto& vista = janela.vista();
     const QRectF limites = item->boundingRect();
-    const mirevo::imagem8 cheia =
-        referencia.completa({vista.ajustes(), int(limites.width()), int(limites.height())});
+    return mostra_imagem(janela, referencia.completa({vista.ajustes(), int(limites.width()), int(limites.height())}),
+                         diferenca);
+}
 
+bool mostra_imagem(mirevo::visualizador::mirevo& janela, const mirevo::imagem8& cheia, QString& diferenca)
+{
+    const item_imagem* item = imagem(janela);
+    if (!item) {
+        diferenca = "sem imagem";
+        return false;
+    }
     const QImage mostrada =
         apoio::achar<tela>(janela, "canvas")->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint canto = apoio::achar<tela>(janela, "canvas")->mapFromScene(item->pos());

@@ -3,6 +3,7 @@
 // dialogs answered without a modal loop, fixture files and input events.
 
 #include "fixtures_dicom.h"
+#include "imagem8.h"
 #include "mirevo.h"
 
 #include <QEvent>
@@ -118,5 +119,7 @@ void arrastar(mirevo::visualizador::mirevo& janela, Qt::MouseButton botao, QPoin
 // Compares what the canvas shows with the full render of the exam at the
 // window's settings, pixel by pixel; black outside the image.
 bool mostra_render_completo(mirevo::visualizador::mirevo& janela, QString& diferenca);
+// The same with the picture expected, placed where the image item is.
+bool mostra_imagem(mirevo::visualizador::mirevo& janela, const mirevo::imagem8& cheia, QString& diferenca);
 
 } // namespace apoio
