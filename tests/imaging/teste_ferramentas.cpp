@@ -28,11 +28,13 @@ struct exame_na_vista {
     pixels_normalizados pixels;
     conjunto_exame ds;
 
+    // `quartos`: quarter turns clockwise of the picture on show.
     explicit exame_na_vista(bool renderizada = true, matriz_pixels brutos = teste::matriz_sintetica(200, 200, 1),
-                            conjunto_exame exame = {})
+                            conjunto_exame exame = {}, int quartos = 0)
         : pixels(std::move(brutos)), ds(std::move(exame))
     {
         v.definir_calibracao({{0.5, 0.25}, unidade_medida::mm});
+        v.girar(quartos);
         if (renderizada) v.aplicar(v.enquadrar(420, 420, 200, 200), 420, 420);
     }
     contexto_medida contexto() const { return {v, pixels, ds}; }
@@ -243,6 +245,14 @@ matriz_pixels colunas_200()
     return teste::matriz_de(v, tipo_amostra::u16, 200, 200);
 }
 
+// Samples that are their row (0 to 199).
+matriz_pixels linhas_200()
+{
+    std::vector<std::uint16_t> v(200 * 200);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::uint16_t(i / 200);
+    return teste::matriz_de(v, tipo_amostra::u16, 200, 200);
+}
+
 // Every pixel red 120, green 80, blue 33.
 matriz_pixels cor_200()
 {
@@ -273,6 +283,7 @@ struct caso_roi {
     std::vector<evento> eventos;
     desenho esperado;
     bool em_andamento = false;
+    int quartos = 0;
 };
 
 class roi_eventos : public testing::TestWithParam<caso_roi> {};
@@ -280,7 +291,7 @@ class roi_eventos : public testing::TestWithParam<caso_roi> {};
 TEST_P(roi_eventos, desenha_e_mede)
 {
     const auto& c = GetParam();
-    exame_na_vista e(c.renderizada, c.pixels(), exame_de(c.elementos));
+    exame_na_vista e(c.renderizada, c.pixels(), exame_de(c.elementos), c.quartos);
     const auto f = criar_ferramenta(c.chave);
     ASSERT_NE(f, nullptr);
     aplicar(*f, c.eventos, e);
@@ -317,6 +328,13 @@ INSTANTIATE_TEST_SUITE_P(
         caso_roi{"elipse_sem_calibracao", "roi_eliptica", colunas_200, {}, true, quadrado,
                  {{}, abaixo_do_quadrado({"Média 4.5", "DP 2.5", "Mín 0 · Máx 9", "Área 80.0 px²"}),
                   {{{30, 30}, {10, 10}}}}},
+        // Turned clockwise, the picture's top left corner shows the image's
+        // bottom left one: rows 190 to 199.
+        caso_roi{"imagem_girada", "roi_retangular", linhas_200, {}, true, quadrado,
+                 {contorno_quadrado,
+                  abaixo_do_quadrado({"Média 194.5", "DP 2.9", "Mín 190 · Máx 199", "Área 100.0 px²"})},
+                 false,
+                 1},
         caso_roi{"cor_tres_medias", "roi_retangular", cor_200, {espacamento}, true, quadrado,
                  {contorno_quadrado,
                   abaixo_do_quadrado({"R 120.0 · G 80.0 · B 33.0", "DP 35.6", "Mín 33 · Máx 120", "Área 12.5 mm²"})}},
