@@ -32,6 +32,8 @@ geometria_render calcular_geometria(int cw, int ch, int lw, int lh, double zoom)
     g.escala_atual = g.escala_ajuste * zoom;
     g.largura = lado_desenhado(lw, g.escala_atual);
     g.altura = lado_desenhado(lh, g.escala_atual);
+    g.imagem_largura = lw;
+    g.imagem_altura = lh;
     g.centro_x = cw / 2;
     g.centro_y = ch / 2;
     return g;

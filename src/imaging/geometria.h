@@ -14,6 +14,8 @@ struct geometria_render {
     int altura = 0;
     int centro_x = 0;          // canvas point of the image centre
     int centro_y = 0;
+    int imagem_largura = 0;    // the image fitted, before the zoom
+    int imagem_altura = 0;
 
     // Top-left corner of the drawn image, as a centre-anchored item places it.
     int esquerda() const { return centro_x - largura / 2; }

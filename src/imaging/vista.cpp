@@ -73,17 +73,15 @@ std::uint32_t vista::quadro_a(std::int64_t passo) const
 geometria_render vista::enquadrar(int cw, int ch, int lw, int lh) const
 {
     const auto [largura, altura] = ajustes_.transformacao.tamanho_exibido(lw, lh);
-    const geometria_render g = calcular_geometria(cw, ch, largura, altura, zoom_);
-    imagem_enquadrada_ = {lw, lh};
-    transformacao_enquadrada_ = ajustes_.transformacao;
-    return g;
+    return calcular_geometria(cw, ch, largura, altura, zoom_);
 }
 
 void vista::aplicar(const geometria_render& g, int visor_largura, int visor_altura)
 {
     geometria_ = g;
-    imagem_ = imagem_enquadrada_;
-    transformacao_ = transformacao_enquadrada_;
+    transformacao_ = ajustes_.transformacao;
+    // The fitted image is the stored one turned; a turn's swap undoes itself.
+    imagem_ = transformacao_.tamanho_exibido(g.imagem_largura, g.imagem_altura);
     origem_ = confinar(origem_, visor_largura, visor_altura);
 }
 

@@ -111,10 +111,10 @@ public:
     // current zoom, turned as shown (a quarter turn fits the image's height
     // across); throws erro_exibicao like calcular_geometria.
     geometria_render enquadrar(int cw, int ch, int lw, int lh) const;
-    // A render succeeded with `g`, the last fit: its scale becomes the
-    // current one, its image the one points map to, the drawn image the
-    // limits of the pan, and the origin is confined to them in a viewport
-    // of visor_largura x visor_altura.
+    // A render succeeded with `g`, fitted at the current settings: its
+    // scale becomes the current one, its image the one points map to, the
+    // drawn image the limits of the pan, and the origin is confined to them
+    // in a viewport of visor_largura x visor_altura.
     void aplicar(const geometria_render& g, int visor_largura, int visor_altura);
     // The last render was fitted to a cw x ch canvas.
     bool enquadrada_em(int cw, int ch) const;
@@ -163,10 +163,8 @@ private:
     std::uint32_t quadros_ = 1;
     std::uint32_t quadro_ = 0;
     std::optional<geometria_render> geometria_;
-    // The stored image and turn of the last fit, which aplicar takes on with
-    // its geometry: the settings may change before the next fit.
-    mutable std::pair<int, int> imagem_enquadrada_;
-    mutable transformacao transformacao_enquadrada_;
+    // The stored image and the turn of the last render: points map through
+    // the picture on show, whatever the settings say until the next one.
     std::pair<int, int> imagem_;
     transformacao transformacao_;
     deslocamento origem_;

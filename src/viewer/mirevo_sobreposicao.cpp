@@ -4,6 +4,7 @@
 
 #include "sobreposicao.h"
 #include "textos_janela.h"
+#include "texto_copiado.h"
 #include "texto_na_imagem.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QShortcut>
 
 namespace mirevo::visualizador {
@@ -95,7 +97,13 @@ void mirevo::copiar_tela()
 {
     if (!exibido_)
         return;
-    QGuiApplication::clipboard()->setImage(canvas->viewport()->grab().toImage());
+    auto* dados = new QMimeData;
+    dados->setImageData(canvas->viewport()->grab().toImage());
+    std::optional<::mirevo::texto_na_imagem> texto;
+    if (chk_informacoes->isChecked())
+        texto = sobreposicao_->texto();
+    dados->setText(QString::fromStdString(::mirevo::texto_copiado(texto, ferramentas_.desenhos())));
+    QGuiApplication::clipboard()->setMimeData(dados);
 }
 
 } // namespace mirevo::visualizador

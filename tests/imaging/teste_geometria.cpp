@@ -26,6 +26,8 @@ TEST_P(geometria, ajuste_zoom_e_centro)
     EXPECT_EQ(g.altura, c.esperado.altura);
     EXPECT_EQ(g.centro_x, c.esperado.centro_x);
     EXPECT_EQ(g.centro_y, c.esperado.centro_y);
+    EXPECT_EQ(g.imagem_largura, c.lw);
+    EXPECT_EQ(g.imagem_altura, c.lh);
 }
 
 INSTANTIATE_TEST_SUITE_P(

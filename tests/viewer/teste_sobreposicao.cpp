@@ -138,7 +138,7 @@ private slots:
         QVERIFY(barra->isVisible());
     }
 
-    // Outside full screen and a load, Esc belongs to the focused widget.
+    // Outside full screen, Esc leaves the window as it is.
     void esc_sem_tela_cheia_nada_faz()
     {
         apoio::janela_de_teste j;
@@ -167,6 +167,10 @@ private slots:
         const QImage copiada = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(copiada.size(), QSize(apoio::lado_canvas, apoio::lado_canvas));
         QCOMPARE(copiada, vista_canvas(*j));
+        // Beside the picture, its text: pasted into a report, it reads as on the screen.
+        const QString texto = QGuiApplication::clipboard()->text();
+        QCOMPARE(texto.startsWith(QStringLiteral("SILVA JOAO\n")), com_texto);
+        QCOMPARE(texto.isEmpty(), !com_texto);
     }
 };
 
