@@ -9,7 +9,7 @@ namespace mirevo::visualizador {
 
 QComboBox* criar_seletor_ferramenta(QVBoxLayout* coluna, ::mirevo::caixa_ferramentas& caixa)
 {
-    auto* titulo = new QLabel(QStringLiteral("&Ferramenta (botão direito)"));
+    auto* titulo = new QLabel(QStringLiteral("&Ferramenta"));
     auto* combo = new QComboBox;
     combo->setFixedWidth(190);
     combo->setAccessibleName(QStringLiteral("Ferramenta"));
@@ -24,8 +24,16 @@ QComboBox* criar_seletor_ferramenta(QVBoxLayout* coluna, ::mirevo::caixa_ferrame
     linha->addWidget(combo);
     linha->addStretch(1);
     coluna->addLayout(linha);
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
-                     [&caixa](int indice) { caixa.escolher(std::size_t(indice)); });
+    // What the right button does, as the panel has always said it, naming
+    // the tool chosen.
+    const auto dica = [combo] { return QStringLiteral("Botão Direito: Medir (%1)").arg(combo->currentText()); };
+    auto* botao_direito = new QLabel(dica());
+    botao_direito->setObjectName(QStringLiteral("label_botao_direito"));
+    coluna->addWidget(botao_direito, 0, Qt::AlignHCenter);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [&caixa, botao_direito, dica](int indice) {
+        caixa.escolher(std::size_t(indice));
+        botao_direito->setText(dica());
+    });
     return combo;
 }
 

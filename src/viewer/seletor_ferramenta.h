@@ -10,7 +10,8 @@ class QVBoxLayout;
 
 namespace mirevo::visualizador {
 
-// Adds the title and the selector to `coluna`; `caixa` must outlive it.
+// Adds the title, the selector and the right button's label to `coluna`;
+// `caixa` must outlive them.
 QComboBox* criar_seletor_ferramenta(QVBoxLayout* coluna, ::mirevo::caixa_ferramentas& caixa);
 
 } // namespace mirevo::visualizador

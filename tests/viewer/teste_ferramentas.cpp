@@ -10,6 +10,7 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
+#include <QLabel>
 #include <QPen>
 #include <QRegularExpression>
 #include <QTest>
@@ -56,9 +57,12 @@ private slots:
         QCOMPARE(nomes, QStringList({"Régua", "Ângulo", "Cobb", "ROI elíptica", "ROI retangular"}));
         QCOMPARE(combo->currentIndex(), 0);
         QCOMPARE(j->ferramentas().escolhida(), 0u);
+        auto* botao_direito = apoio::achar<QLabel>(*j, "label_botao_direito");
+        QCOMPARE(botao_direito->text(), QStringLiteral("Botão Direito: Medir (Régua)"));
         for (int i = combo->count() - 1; i >= 0; --i) {
             combo->setCurrentIndex(i);
             QCOMPARE(j->ferramentas().escolhida(), std::size_t(i));
+            QCOMPARE(botao_direito->text(), QStringLiteral("Botão Direito: Medir (%1)").arg(nomes[i]));
         }
     }
 
