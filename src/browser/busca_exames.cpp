@@ -1,10 +1,8 @@
 #include "busca_exames.h"
 
-#include "caminho.h"
+#include "lista_cd.h"
 #include "listagem_pasta.h"
-#include "referencias_cd.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -48,46 +46,22 @@ void busca_exames::executar()
 
 bool busca_exames::listar_dicomdir()
 {
-    const auto nome = mirevo::achar_dicomdir(pasta_);
-    if (!nome) return false;
-    std::vector<mirevo::imagem_dicomdir> imagens;
-    try {
-        imagens = mirevo::imagens_dicomdir(
-            leitor_->ler(mirevo::juntar_caminho(pasta_, *nome), mirevo::quadro_dicomdir, &parar_));
-    } catch (const mirevo::erro_leitura&) {
-        // A damaged directory is no reason to show nothing: the files are
-        // looked for one by one instead.
-        return false;
-    }
-    std::vector<mirevo::exame_encontrado> exames;
-    exames.reserve(imagens.size());
-    bool algum = false;
-    mirevo::referencias_cd referencias(pasta_);
-    for (mirevo::imagem_dicomdir& imagem : imagens) {
-        if (parar_.cancelado()) return true;
-        mirevo::exame_encontrado exame;
-        if (auto relativo = referencias.caminho(imagem.arquivo)) {
-            exame.relativo = std::move(*relativo);
-            algum = true;
-        } else {
-            exame.relativo = imagem.arquivo;
-            std::replace(exame.relativo.begin(), exame.relativo.end(), '\\', '/');
-            exame.ausente = true;
-        }
-        exame.registro = std::move(imagem);
-        exames.push_back(std::move(exame));
-    }
-    // A directory none of whose files is here says nothing about what is.
-    if (!algum) return false;
-    mirevo::ordenar_exames(exames);
-    for (mirevo::exame_encontrado& exame : exames) reportar(std::move(exame));
+    auto lista = mirevo::listar_cd(pasta_, *leitor_, &parar_);
+    if (!lista) return false;
+    if (!lista->aviso.empty()) emit aviso(QString::fromStdString(lista->aviso));
+    for (mirevo::exame_encontrado& exame : lista->exames) reportar(std::move(exame));
     return true;
 }
 
 void busca_exames::buscar_arquivos()
 {
     mirevo::buscar_dicom(
-        pasta_, [this](std::string relativo) { reportar({std::move(relativo), false, std::nullopt}); },
+        pasta_,
+        [this](std::string relativo) {
+            mirevo::exame_encontrado exame;
+            exame.relativo = std::move(relativo);
+            reportar(std::move(exame));
+        },
         [this] { return parar_.cancelado(); });
 }
 

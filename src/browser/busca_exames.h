@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <chrono>
 #include <memory>
@@ -33,6 +34,9 @@ signals:
     // ones included; a search's in the order they are found.
     void encontrados(const QList<mirevo::exame_encontrado>& exames);
     void terminada();
+    // At most once, before the first images: what the CD's DICOMDIR could
+    // not give (records it could not place, a list cut short).
+    void aviso(const QString& texto);
 
 private:
     void executar();

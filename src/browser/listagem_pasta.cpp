@@ -120,7 +120,8 @@ struct busca {
         while (const dirent* entrada = ::readdir(dir.get())) {
             if (esgotada()) return;
             const char* nome = entrada->d_name;
-            if (ponto_ou_pontos(nome)) continue;
+            // A CD's index is no exam, wherever it lies.
+            if (ponto_ou_pontos(nome) || iguais_sem_caixa(nome, "DICOMDIR")) continue;
             unsigned char tipo = entrada->d_type;
             if (tipo == DT_UNKNOWN) {
                 struct stat info;

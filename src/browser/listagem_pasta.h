@@ -28,9 +28,9 @@ std::optional<std::string> achar_dicomdir(const std::string& pasta);
 
 // Regular files in `pasta` and its sub-folders down to `niveis` levels whose
 // bytes 128 to 131 are "DICM", found by reading those 132 bytes only, in
-// directory order, each handed to `achado` as soon as it is found. No link
-// is followed. Stops after examining `maximo` files, or as soon as `parar`
-// returns true.
+// directory order, each handed to `achado` as soon as it is found; files
+// named DICOMDIR, in any letter case, are left out. No link is followed.
+// Stops after examining `maximo` files, or as soon as `parar` returns true.
 void buscar_dicom(const std::string& pasta, const std::function<void(std::string relativo)>& achado,
                   const std::function<bool()>& parar, int niveis = 3, std::size_t maximo = 20000);
 

@@ -68,9 +68,10 @@ std::string junto(std::string_view a, std::string_view b)
     return texto;
 }
 
-nivel_exame nivel(std::string chave, posicao_no posicao, std::string texto, std::string busca)
+nivel_exame nivel(tipo_no tipo, std::string chave, posicao_no posicao, std::string texto, std::string busca)
 {
     nivel_exame n;
+    n.tipo = tipo;
     n.chave = std::move(chave);
     n.posicao = std::move(posicao);
     n.texto = exibivel(texto);
@@ -78,44 +79,71 @@ nivel_exame nivel(std::string chave, posicao_no posicao, std::string texto, std:
     return n;
 }
 
-std::vector<nivel_exame> niveis_dicomdir(const std::string& relativo, const imagem_dicomdir& r)
+// The record of index `i` (from 1) of a level, or an empty one: the indices
+// come from the reader and are not trusted.
+template <typename T>
+const T& registro_acima(const std::vector<T>& nivel, std::uint32_t i)
 {
-    const std::string paciente = exibivel(nome_pessoa(r.nome_paciente));
-    const std::string id = exibivel(r.id_paciente);
-    const std::string descricao_estudo = exibivel(r.descricao_estudo);
-    const std::string data = exibivel(data_dia_mes_ano(r.data_estudo));
-    const std::string modalidade = exibivel(r.modalidade);
-    const std::string descricao_serie = exibivel(r.descricao_serie);
-    const std::string numero_serie = exibivel(r.numero_serie);
+    static const T vazio{};
+    return i >= 1 && i <= nivel.size() ? nivel[i - 1] : vazio;
+}
+
+// What the DICOMDIR's records above the file say, from the patient down.
+std::vector<nivel_exame> niveis_dicomdir(const exame_encontrado& exame)
+{
+    const dicomdir_lido& d = *exame.diretorio;
+    const registro_dicomdir& r = registro_acima(d.registros, exame.registro + 1);
+    const serie_dicomdir& s = registro_acima(d.series, r.serie);
+    const std::uint32_t e_i = r.serie >= 1 && r.serie <= d.series.size() ? s.estudo : 0;
+    const estudo_dicomdir& e = registro_acima(d.estudos, e_i);
+    const std::uint32_t p_i = e_i >= 1 && e_i <= d.estudos.size() ? e.paciente : 0;
+    const paciente_dicomdir& p = registro_acima(d.pacientes, p_i);
+
+    const std::string paciente = exibivel(nome_pessoa(p.nome));
+    const std::string id = exibivel(p.id);
+    const std::string descricao_estudo = exibivel(e.descricao);
+    const std::string data = exibivel(data_dia_mes_ano(e.data));
+    const std::string modalidade = exibivel(s.modalidade);
+    const std::string descricao_serie = exibivel(s.descricao);
+    const std::string numero_serie = exibivel(s.numero);
     const std::string instancia = exibivel(r.numero_instancia);
-    const std::string arquivo = exibivel(nome_base(relativo));
+    const std::string arquivo = exibivel(nome_base(exame.relativo));
+    const std::string especie = especie_registro(r.tipo);
 
     std::vector<nivel_exame> niveis;
-    niveis.push_back(nivel(junto("p", std::to_string(r.paciente)), {0, 0, {}, r.paciente},
-                           unir({paciente.empty() ? "Paciente sem nome" : paciente, id.empty() ? "" : junto("ID ", id)}),
+    niveis.push_back(nivel(tipo_no::paciente, junto("p", std::to_string(p_i)), {0, 0, {}, p_i},
+                           unir({paciente.empty() ? "Sem nome" : paciente, id.empty() ? "" : junto("ID ", id)}),
                            unir({paciente, id})));
-    niveis.push_back(nivel(junto("e", std::to_string(r.estudo)), por_numero(r.data_estudo, r.estudo),
+    niveis.push_back(nivel(tipo_no::estudo, junto("e", std::to_string(e_i)), por_numero(e.data, e_i),
                            unir({data.empty() ? "Sem data" : data, descricao_estudo}), descricao_estudo));
-    niveis.push_back(nivel(junto("s", std::to_string(r.serie)), por_numero(r.numero_serie, r.serie),
+    niveis.push_back(nivel(tipo_no::serie, junto("s", std::to_string(r.serie)), por_numero(s.numero, r.serie),
                            unir({numero_serie.empty() ? "" : junto("Série ", numero_serie), modalidade, descricao_serie}),
                            unir({modalidade, descricao_serie})));
-    posicao_no imagem = por_numero(r.numero_instancia, 0);
-    imagem.texto = relativo;
-    niveis.push_back(nivel(junto("i", relativo), std::move(imagem),
-                           instancia.empty() ? arquivo : unir({junto("Imagem ", instancia), arquivo}), {}));
+    posicao_no folha = por_numero(r.numero_instancia, 0);
+    folha.texto = exame.relativo;
+    niveis.push_back(nivel(tipo_no::registro, junto("i", exame.relativo), std::move(folha),
+                           unir({instancia.empty() ? especie : especie + " " + instancia, arquivo}), {}));
+    niveis.back().especie = especie;
     return niveis;
 }
 
-std::vector<nivel_exame> niveis_busca(const std::string& relativo)
+// A searched file, or one a CD's DICOMDIR leaves out: under its sub-folder,
+// or under "Outros arquivos" after the CD's patients.
+std::vector<nivel_exame> niveis_arquivo(const exame_encontrado& exame)
 {
+    const std::string& relativo = exame.relativo;
     std::vector<nivel_exame> niveis;
     const auto barra = relativo.rfind('/');
-    if (barra != std::string::npos) {
+    if (exame.avulso) {
+        niveis.push_back(nivel(tipo_no::pasta, "o", {2, 0, {}, 0}, "Outros arquivos", "Outros arquivos"));
+    } else if (barra != std::string::npos) {
         const std::string pasta = relativo.substr(0, barra);
-        niveis.push_back(nivel(junto("d", pasta), {0, 0, pasta, 0}, pasta, exibivel(pasta)));
+        // Files straight in the folder come before its sub-folders.
+        niveis.push_back(nivel(tipo_no::pasta, junto("d", pasta), {1, 0, pasta, 0}, pasta, exibivel(pasta)));
     }
     const std::string arquivo = nome_base(relativo);
-    niveis.push_back(nivel(junto("i", relativo), {0, 0, arquivo, 0}, arquivo, exibivel(arquivo)));
+    niveis.push_back(nivel(tipo_no::registro, junto("i", relativo), {0, 0, arquivo, 0}, arquivo, exibivel(arquivo)));
+    niveis.back().especie = "Arquivo";
     return niveis;
 }
 
@@ -156,9 +184,35 @@ bool antes(const posicao_no& a, const posicao_no& b)
     return a.ordem < b.ordem;
 }
 
+std::string especie_registro(std::string_view tipo)
+{
+    static constexpr std::pair<std::string_view, std::string_view> especies[] = {
+        {"IMAGE", "Imagem"},
+        {"SR DOCUMENT", "Relatório (SR)"},
+        {"ENCAP DOC", "Documento PDF"},
+        {"PRESENTATION", "Estado de apresentação"},
+        {"RT DOSE", "Dose RT"},
+        {"RT STRUCTURE SET", "Estrutura RT"},
+        {"RT PLAN", "Plano RT"},
+        {"RT TREAT RECORD", "Registro de tratamento RT"},
+        {"KEY OBJECT DOC", "Seleção de imagens-chave"},
+        {"WAVEFORM", "Traçado"},
+        {"SPECTROSCOPY", "Espectroscopia"},
+        {"RAW DATA", "Dados brutos"},
+        {"REGISTRATION", "Registro espacial"},
+        {"FIDUCIAL", "Marcadores fiduciais"},
+        {"VALUE MAP", "Mapa de valores"},
+        {"MEASUREMENT", "Medidas"},
+        {"SURFACE", "Superfície"},
+    };
+    for (const auto& [registro, especie] : especies)
+        if (tipo == registro) return std::string(especie);
+    return "Outro registro";
+}
+
 std::vector<nivel_exame> niveis_de(const exame_encontrado& exame)
 {
-    return exame.registro ? niveis_dicomdir(exame.relativo, *exame.registro) : niveis_busca(exame.relativo);
+    return exame.diretorio ? niveis_dicomdir(exame) : niveis_arquivo(exame);
 }
 
 void ordenar_exames(std::vector<exame_encontrado>& exames)
@@ -176,8 +230,6 @@ void ordenar_exames(std::vector<exame_encontrado>& exames)
             const nivel_exame& na = a.niveis[k];
             const nivel_exame& nb = b.niveis[k];
             if (na.chave == nb.chave) continue;
-            // A file straight in the searched folder comes before its sub-folders.
-            if (a.niveis.size() != b.niveis.size()) return a.niveis.size() < b.niveis.size();
             if (antes(na.posicao, nb.posicao)) return true;
             if (antes(nb.posicao, na.posicao)) return false;
             return na.chave < nb.chave;

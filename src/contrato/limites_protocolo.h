@@ -12,8 +12,16 @@ inline constexpr std::size_t max_caminho_pedido = 4096;
 // Frames one request may ask for: a film's next second or so.
 inline constexpr std::uint32_t max_quadros_pedido = 64;
 
+// Records of each level a DICOMDIR's listing keeps: past this, a tree
+// stops being something to scroll through.
+inline constexpr std::uint32_t max_registros_cd = 20000;
+// Each text of a DICOMDIR's record: a name or description of a kilobyte is
+// already past anything a row can show, and a file ID past what a CD holds.
+inline constexpr std::size_t max_texto_dicomdir = 1024;
+
 struct limites_protocolo {
     std::uint32_t max_elementos = 20000;
+    std::uint32_t max_registros_dicomdir = 100000;  // per level
     std::uint32_t max_valor = 16u << 20;            // bytes per element value
     std::uint64_t max_texto_total = 64u << 20;      // bytes of all values together
     std::uint64_t max_pixels_bytes = 2ull << 30;    // the reader cannot hold more

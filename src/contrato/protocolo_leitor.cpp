@@ -28,25 +28,37 @@ constexpr std::uint8_t estado_arquivos = 2;
 constexpr std::size_t max_palavra_chave = 128;
 constexpr std::uint32_t max_canais = 3;
 
-// The fields of a DICOMDIR's image, in the order they travel, and the keys
-// they are kept under in the answer's data set.
-constexpr std::array<std::pair<std::string_view, std::uint32_t imagem_dicomdir::*>, 3> indices_dicomdir{{
-    {"Paciente", &imagem_dicomdir::paciente},
-    {"Estudo", &imagem_dicomdir::estudo},
-    {"Serie", &imagem_dicomdir::serie},
-}};
-constexpr std::array<std::pair<std::string_view, std::string imagem_dicomdir::*>, 8> textos_dicomdir{{
-    {"NomePaciente", &imagem_dicomdir::nome_paciente},
-    {"IdPaciente", &imagem_dicomdir::id_paciente},
-    {"DataEstudo", &imagem_dicomdir::data_estudo},
-    {"DescricaoEstudo", &imagem_dicomdir::descricao_estudo},
-    {"Modalidade", &imagem_dicomdir::modalidade},
-    {"NumeroSerie", &imagem_dicomdir::numero_serie},
-    {"DescricaoSerie", &imagem_dicomdir::descricao_serie},
-    {"NumeroInstancia", &imagem_dicomdir::numero_instancia},
-}};
+// How each level of a DICOMDIR's records travels, and the keys its fields
+// are kept under in the answer's data set: "<chave><i>_<field>", i from 1.
+template <typename T, std::size_t N>
+struct nivel_fio {
+    std::string_view chave;
+    std::uint32_t T::*acima;                 // the record above; null at the top
+    std::array<std::string T::*, N> textos;  // in the order they travel
+    std::size_t bruto;                       // the one text kept as its bytes, or N
+};
+constexpr nivel_fio<paciente_dicomdir, 2> fio_pacientes{
+    "P", nullptr, {&paciente_dicomdir::nome, &paciente_dicomdir::id}, 2};
+constexpr nivel_fio<estudo_dicomdir, 2> fio_estudos{
+    "E", &estudo_dicomdir::paciente, {&estudo_dicomdir::data, &estudo_dicomdir::descricao}, 2};
+constexpr nivel_fio<serie_dicomdir, 3> fio_series{
+    "S", &serie_dicomdir::estudo,
+    {&serie_dicomdir::modalidade, &serie_dicomdir::numero, &serie_dicomdir::descricao}, 3};
+// The file ID names a file by its bytes: it is never re-encoded.
+constexpr nivel_fio<registro_dicomdir, 3> fio_registros{
+    "R", &registro_dicomdir::serie,
+    {&registro_dicomdir::tipo, &registro_dicomdir::arquivo, &registro_dicomdir::numero_instancia}, 1};
+constexpr std::string_view chave_limitado = "Limitado";
+constexpr std::string_view chave_falha = "Falha";
 
-std::string chave_dicomdir(std::string_view campo, std::size_t i) { return std::string(campo) + std::to_string(i); }
+std::string chave_campo(std::string_view nivel, std::size_t i, std::string_view campo)
+{
+    std::string chave(nivel);
+    chave += std::to_string(i);
+    chave += '_';
+    chave += campo;
+    return chave;
+}
 
 static_assert(std::endian::native == std::endian::little, "the wire format is little endian");
 
@@ -179,22 +191,45 @@ public:
         return saida;
     }
 
-    // A DICOMDIR's images, carried as the data set of an exam without pixels.
-    resposta_leitor arquivos()
+    // A DICOMDIR's records, carried as the data set of an exam without pixels.
+    resposta_leitor diretorio()
     {
         resposta_leitor saida;
         std::uint64_t texto_total = 0;
-        const auto n = numero<std::uint32_t>();
-        if (n > limites_.max_elementos) falhar("arquivos demais");
-        for (std::uint32_t i = 1; i <= n; ++i) {
-            for (const auto& [campo, membro] : indices_dicomdir)
-                saida.exame.ds.definir(chave_dicomdir(campo, i), std::to_string(numero<std::uint32_t>()));
-            // The file's name stays the bytes it was stored as.
-            saida.exame.ds.definir(chave_dicomdir("Arquivo", i), valor(texto_total));
-            for (const auto& [campo, membro] : textos_dicomdir)
-                saida.exame.ds.definir(chave_dicomdir(campo, i), utf8_saneado(valor(texto_total)));
-        }
+        conjunto_exame& ds = saida.exame.ds;
+        nivel(ds, fio_pacientes, texto_total);
+        nivel(ds, fio_estudos, texto_total);
+        nivel(ds, fio_series, texto_total);
+        nivel(ds, fio_registros, texto_total);
+        const auto limitado = numero<std::uint8_t>();
+        if (limitado > 1) falhar("indicador de lista limitada inválido");
+        ds.definir(std::string(chave_limitado), limitado ? "1" : "0");
+        ds.definir(std::string(chave_falha), utf8_saneado(texto_dicomdir(texto_total)));
         return saida;
+    }
+
+    template <typename T, std::size_t N>
+    void nivel(conjunto_exame& ds, const nivel_fio<T, N>& fio, std::uint64_t& texto_total)
+    {
+        const auto n = numero<std::uint32_t>();
+        if (n > limites_.max_registros_dicomdir) falhar("registros demais");
+        for (std::uint32_t i = 1; i <= n; ++i) {
+            if (fio.acima) ds.definir(chave_campo(fio.chave, i, "a"), std::to_string(numero<std::uint32_t>()));
+            for (std::size_t k = 0; k < N; ++k) {
+                std::string valor = texto_dicomdir(texto_total);
+                ds.definir(chave_campo(fio.chave, i, std::to_string(k)),
+                           k == fio.bruto ? std::move(valor) : utf8_saneado(valor));
+            }
+        }
+    }
+
+    std::string texto_dicomdir(std::uint64_t& texto_total)
+    {
+        const auto n = numero<std::uint32_t>();
+        if (n > max_texto_dicomdir) falhar("texto grande demais");
+        texto_total += n;
+        if (texto_total > limites_.max_texto_total) falhar("texto grande demais");
+        return texto(n);
     }
 
     // Only address space is reserved up front; pages are touched as the
@@ -356,46 +391,72 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
         throw erro_leitura(mensagem);
     }
     if (estado != estado_exame && estado != estado_arquivos) in.falhar("estado desconhecido");
-    resposta_leitor resposta = estado == estado_exame ? in.exame() : in.arquivos();
+    resposta_leitor resposta = estado == estado_exame ? in.exame() : in.diretorio();
     if ((ultima || estado != estado_exame) && !fonte.no_fim()) in.falhar("dados após o fim");
     return resposta;
 }
 
-void escrever_dicomdir(int fd, const std::vector<imagem_dicomdir>& imagens)
+namespace {
+
+template <typename T, std::size_t N>
+void escrever_nivel(escritor& e, const std::vector<T>& registros, const nivel_fio<T, N>& fio)
+{
+    e.numero(tamanho_u32(registros.size()));
+    for (const T& r : registros) {
+        if (fio.acima) e.numero(r.*fio.acima);
+        for (const auto membro : fio.textos) {
+            const std::string& valor = r.*membro;
+            e.numero(tamanho_u32(valor.size()));
+            e.bytes(valor.data(), valor.size());
+        }
+    }
+}
+
+template <typename T, std::size_t N>
+std::vector<T> extrair_nivel(const conjunto_exame& ds, const nivel_fio<T, N>& fio)
+{
+    const auto& elementos = ds.elementos();
+    std::vector<T> registros;
+    for (std::size_t i = 1;; ++i) {
+        const auto primeiro = elementos.find(chave_campo(fio.chave, i, "0"));
+        if (primeiro == elementos.end()) return registros;
+        T& r = registros.emplace_back();
+        if (fio.acima) {
+            const std::string& acima = ds.valor(chave_campo(fio.chave, i, "a"), "0");
+            std::from_chars(acima.data(), acima.data() + acima.size(), r.*fio.acima);
+        }
+        for (std::size_t k = 0; k < N; ++k) r.*fio.textos[k] = ds.valor(chave_campo(fio.chave, i, std::to_string(k)), "");
+    }
+}
+
+} // namespace
+
+void escrever_dicomdir(int fd, const dicomdir_lido& diretorio)
 {
     escritor e(fd);
     e.bytes(magica, sizeof magica);
     e.numero(estado_arquivos);
-    e.numero(tamanho_u32(imagens.size()));
-    const auto texto = [&](const std::string& valor) {
-        e.numero(tamanho_u32(valor.size()));
-        e.bytes(valor.data(), valor.size());
-    };
-    for (const imagem_dicomdir& imagem : imagens) {
-        for (const auto& [campo, membro] : indices_dicomdir) e.numero(imagem.*membro);
-        texto(imagem.arquivo);
-        for (const auto& [campo, membro] : textos_dicomdir) texto(imagem.*membro);
-    }
+    escrever_nivel(e, diretorio.pacientes, fio_pacientes);
+    escrever_nivel(e, diretorio.estudos, fio_estudos);
+    escrever_nivel(e, diretorio.series, fio_series);
+    escrever_nivel(e, diretorio.registros, fio_registros);
+    e.numero(std::uint8_t(diretorio.limitado ? 1 : 0));
+    e.numero(tamanho_u32(diretorio.falha.size()));
+    e.bytes(diretorio.falha.data(), diretorio.falha.size());
     e.enviar();
 }
 
-std::vector<imagem_dicomdir> imagens_dicomdir(const exame_lido& resposta)
+dicomdir_lido dicomdir_de(const exame_lido& resposta)
 {
-    const auto& elementos = resposta.ds.elementos();
-    std::vector<imagem_dicomdir> imagens;
-    for (std::size_t i = 1;; ++i) {
-        const auto arquivo = elementos.find(chave_dicomdir("Arquivo", i));
-        if (arquivo == elementos.end()) return imagens;
-        imagem_dicomdir imagem;
-        imagem.arquivo = arquivo->second;
-        for (const auto& [campo, membro] : indices_dicomdir)
-            if (const auto it = elementos.find(chave_dicomdir(campo, i)); it != elementos.end())
-                std::from_chars(it->second.data(), it->second.data() + it->second.size(), imagem.*membro);
-        for (const auto& [campo, membro] : textos_dicomdir)
-            if (const auto it = elementos.find(chave_dicomdir(campo, i)); it != elementos.end())
-                imagem.*membro = it->second;
-        imagens.push_back(std::move(imagem));
-    }
+    const conjunto_exame& ds = resposta.ds;
+    dicomdir_lido d;
+    d.pacientes = extrair_nivel(ds, fio_pacientes);
+    d.estudos = extrair_nivel(ds, fio_estudos);
+    d.series = extrair_nivel(ds, fio_series);
+    d.registros = extrair_nivel(ds, fio_registros);
+    d.limitado = ds.valor(chave_limitado, "0") == "1";
+    d.falha = ds.valor(chave_falha, "");
+    return d;
 }
 
 } // namespace mirevo

@@ -25,15 +25,20 @@
 //           u64 n                   bytes of samples of one frame
 //           via 0: n bytes          the samples
 //
-// A request for frame quadro_dicomdir asks instead for the images a DICOMDIR
-// names; its answer may also be:
+// A request for frame quadro_dicomdir asks instead for the records a
+// DICOMDIR names, each level's sent once; its answer may also be:
 //
-//   u8  estado = 2                  a list of images follows
-//   u32 imagens, then per image:
-//     u32 paciente, estudo, serie   its records above (see imagem_dicomdir)
-//     u32 n, n bytes                Referenced File ID as stored (components
-//                                   joined by a backslash)
-//     8 x (u32 n, n bytes)          the texts of imagem_dicomdir, in its order
+//   u8  estado = 2                  a directory follows
+//   u32 pacientes, then each:       2 x (u32 n, n bytes): name, ID
+//   u32 estudos, then each:         u32 paciente, 2 texts: date, description
+//   u32 series, then each:          u32 estudo, 3 texts: modality, number,
+//                                   description
+//   u32 registros, then each:       u32 serie, 3 texts: record type, file ID
+//                                   (bytes as stored), instance number
+//   u8  limitado                    1 when records were left out
+//   u32 n, n bytes                  what could not be placed, or nothing
+//
+// An index names a record of the level above, from 1; 0 means none.
 //
 // Integers are little endian. Nothing may follow the last field of any.
 
@@ -134,31 +139,50 @@ struct resposta_leitor {
 resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {}, bool ultima = true);
 
 // DICOMDIR listing: the reader parses the directory, the viewer only reads
-// text back. One IMAGE record, with the fields of the PATIENT, STUDY and
-// SERIES records above it; the texts are UTF-8, the file ID the bytes stored.
-struct imagem_dicomdir {
-    std::string arquivo;  // Referenced File ID, components joined by a backslash
-    // Which record of each level it comes under, counted from 1 in the
-    // directory's order; 0 when there is none above it.
+// text back. Each record of the patient, study and series levels is listed
+// once, and the ones below refer to it by index (from 1; 0 when a record has
+// none above it). The texts are UTF-8, the file ID the bytes stored.
+struct paciente_dicomdir {
+    std::string nome;  // 0010,0010
+    std::string id;    // 0010,0020
+    bool operator==(const paciente_dicomdir&) const = default;
+};
+struct estudo_dicomdir {
     std::uint32_t paciente = 0;
+    std::string data;       // 0008,0020
+    std::string descricao;  // 0008,1030
+    bool operator==(const estudo_dicomdir&) const = default;
+};
+struct serie_dicomdir {
     std::uint32_t estudo = 0;
+    std::string modalidade;  // 0008,0060
+    std::string numero;      // 0020,0011
+    std::string descricao;   // 0008,103E
+    bool operator==(const serie_dicomdir&) const = default;
+};
+// A record that names a file: an image, a report, a presentation state...
+struct registro_dicomdir {
     std::uint32_t serie = 0;
-    std::string nome_paciente;
-    std::string id_paciente;
-    std::string data_estudo;
-    std::string descricao_estudo;
-    std::string modalidade;
-    std::string numero_serie;
-    std::string descricao_serie;
-    std::string numero_instancia;
-    bool operator==(const imagem_dicomdir&) const = default;
+    std::string tipo;              // 0004,1430 Directory Record Type, as stored ("IMAGE", "SR DOCUMENT")
+    std::string arquivo;           // 0004,1500 Referenced File ID, components joined by a backslash
+    std::string numero_instancia;  // 0020,0013
+    bool operator==(const registro_dicomdir&) const = default;
+};
+struct dicomdir_lido {
+    std::vector<paciente_dicomdir> pacientes;
+    std::vector<estudo_dicomdir> estudos;
+    std::vector<serie_dicomdir> series;
+    std::vector<registro_dicomdir> registros;  // in the directory's order
+    bool limitado = false;  // more records than the listing holds
+    std::string falha;      // what could not be placed, one sentence; empty when nothing
+    bool operator==(const dicomdir_lido&) const = default;
 };
 
-// The images reach the caller of cliente_leitor::ler in an exam without
-// pixels whose data set holds each field of image i (from 1, in the
-// directory's order) under its own key; imagens_dicomdir gives them back.
+// The directory reaches the caller of cliente_leitor::ler as an exam without
+// pixels whose data set holds each field under its own key; dicomdir_de
+// gives it back.
 inline constexpr std::uint32_t quadro_dicomdir = 0xFFFFFFFFu;
-void escrever_dicomdir(int fd, const std::vector<imagem_dicomdir>& imagens);
-std::vector<imagem_dicomdir> imagens_dicomdir(const exame_lido& resposta);
+void escrever_dicomdir(int fd, const dicomdir_lido& diretorio);
+dicomdir_lido dicomdir_de(const exame_lido& resposta);
 
 } // namespace mirevo

@@ -63,7 +63,7 @@ bool responder(const saida_leitor& saida, const std::function<resposta_pedido()>
         if (const auto* exame = std::get_if<exame_lido>(&resposta))
             escrever_exame(saida.resposta, *exame, saida.pixels);
         else
-            escrever_dicomdir(saida.resposta, std::get<std::vector<imagem_dicomdir>>(resposta));
+            escrever_dicomdir(saida.resposta, std::get<dicomdir_lido>(resposta));
         return true;
     } catch (const std::bad_alloc&) {
         escrever_erro(saida.resposta, "o arquivo está danificado: a leitura precisaria de memória demais");

@@ -103,11 +103,11 @@ elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe
     fluxo.putback();
     unsigned char b[12];
     const bool grande = sintaxe.getByteOrder() == EBO_BigEndian;
-    if (fluxo.read(b, 4) != 4 || u16(b, grande) != 0x7fe0) throw erro_leitura("o arquivo não contém uma imagem");
+    if (fluxo.read(b, 4) != 4 || u16(b, grande) != 0x7fe0) throw erro_sem_imagem();
     elemento_pixel e;
     e.elemento = u16(b + 2, grande);
     if (e.elemento != 0x0008 && e.elemento != 0x0009 && e.elemento != 0x0010)
-        throw erro_leitura("o arquivo não contém uma imagem");
+        throw erro_sem_imagem();
     if (!sintaxe.isExplicitVR()) {
         ler_exato(fluxo, b, 4);
         e.comprimento = u32(b, grande);

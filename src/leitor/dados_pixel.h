@@ -3,6 +3,7 @@
 // parsed data set, without loading the other frames.
 
 #include "atributos_pixels.h"
+#include "erro_leitura.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcistrma.h>
@@ -27,8 +28,13 @@ struct elemento_pixel {
 // The explicit VRs whose length takes four bytes after two reserved ones.
 bool vr_de_comprimento_longo(std::string_view vr);
 
+// Where pixel data should begin, something else does.
+struct erro_sem_imagem : erro_leitura {
+    erro_sem_imagem() : erro_leitura("o arquivo não contém uma imagem") {}
+};
+
 // Reads the header of the element at the stream's position. Throws
-// erro_leitura("o arquivo não contém uma imagem") when it is not pixel data.
+// erro_sem_imagem when it is not pixel data.
 elemento_pixel ler_cabecalho_pixel(DcmInputStream& fluxo, const DcmXfer& sintaxe);
 
 // The stored bytes of frame `quadro` of uncompressed data (in the machine's

@@ -1,12 +1,14 @@
 #include "decodificador.h"
 
 #include "charset.h"
+#include "dados_pixel.h"
 #include "elementos.h"
 #include "erro_leitura.h"
 #include "fluxo_arquivo.h"
 #include "forma_conjunto.h"
 #include "nucleos.h"
 #include "pixels.h"
+#include "tipo_sem_imagem.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -136,7 +138,14 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
     exame_lido exame;
     exame.ds = ler_elementos(ds, conjunto);
     const bool inflando = DcmXfer(ds.getOriginalXfer()).getStreamCompression() != ESC_none;
-    exame.pixels = decodificar_quadro(ds, sintaxe_declarada(ff), fluxo, quadro, !inflando);
+    try {
+        exame.pixels = decodificar_quadro(ds, sintaxe_declarada(ff), fluxo, quadro, !inflando);
+    } catch (const erro_sem_imagem&) {
+        OFString classe;
+        if (ds.findAndGetOFString(DCM_SOPClassUID, classe).bad() && ff.getMetaInfo() != nullptr)
+            ff.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPClassUID, classe);
+        throw erro_leitura(mensagem_sem_imagem(classe.c_str()));
+    }
     return exame;
 }
 

@@ -6,7 +6,7 @@
 // and then waits on standard input for the request. `mirevo_leitor ARQUIVO`
 // reads frame 0 of ARQUIVO at once, for use by hand. A request for several
 // frames gets one answer per frame. A request for frame quadro_dicomdir
-// lists the images the DICOMDIR it names refers to.
+// lists the records of the DICOMDIR it names.
 #include "decodificador.h"
 #include "dicomdir.h"
 #include "memoria_quente.h"

@@ -6,6 +6,7 @@
 //                 [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q]
 //                 [--reproduzir S]
 //   mirevo_render ARQUIVO --roi elipse:X,Y,L,A [--quadro Q]
+//   mirevo_render --cd PASTA
 //
 // With --repetir K it reports median times over K runs. ms_leitura is one
 // load as the viewer's makes it: from the request to the spare reader until
@@ -16,6 +17,7 @@
 // {"ms_preview":P} (read plus thumbnail) goes to stderr. --reproduzir plays
 // the frames at the file's rate (see reproduzir.h).
 
+#include "arvore_cd.h"
 #include "medidas.h"
 #include "opcoes.h"
 #include "png.h"
@@ -148,6 +150,10 @@ int main(int argc, char** argv)
         }
         if (op.roi) {
             imprimir_roi(op);
+            return 0;
+        }
+        if (!op.cd.empty()) {
+            imprimir_cd(op.cd);
             return 0;
         }
         return renderizar(op);

@@ -12,6 +12,7 @@ namespace {
 
 const char* const uso =
     "Uso: mirevo_render ARQUIVO [OPÇÕES]\n"
+    "     mirevo_render --cd PASTA\n"
     "Lê ARQUIVO pelo leitor isolado e o desenha como o visualizador, sem janela.\n"
     "\n"
     "  --tela LxA               tamanho da tela (padrão 1000x800)\n"
@@ -32,6 +33,8 @@ const char* const uso =
     "  --preview MINIATURA.png  grava a miniatura do navegador e imprime as linhas do paciente\n"
     "  --reproduzir S           reproduz os quadros por S segundos e conta os exibidos e os pulados\n"
     "  --roi FORMA:X,Y,L,A      imprime as estatísticas da região (elipse ou retangulo, em pixels da imagem)\n"
+    "  --cd PASTA               imprime a árvore da pasta (um CD ou não) como o navegador a mostra,\n"
+    "                           um nó JSON por linha\n"
     "  --help                   mostra esta ajuda e sai";
 
 [[noreturn]] void recusar(const std::string& motivo)
@@ -151,6 +154,7 @@ opcoes interpretar_opcoes(int argc, char** argv)
             espelho = v;
         }
         else if (a == "--saida") op.saida = v;
+        else if (a == "--cd") op.cd = v;
         else if (a == "--repetir") {
             op.repetir = numero<int>(v, a);
             if (op.repetir < 1) recusar("--repetir precisa ser ao menos 1");
@@ -165,6 +169,10 @@ opcoes interpretar_opcoes(int argc, char** argv)
             if (op.reproduzir <= 0 || op.reproduzir > 3600) recusar("--reproduzir vai de 0 a 3600 segundos");
         }
         else recusar("opção desconhecida: " + std::string(a));
+    }
+    if (!op.cd.empty()) {
+        if (tem_arquivo) recusar("--cd lê uma pasta, não um arquivo");
+        return op;
     }
     if (!tem_arquivo) recusar("falta o arquivo");
     // The turn first, whatever the order on the command line, as the usage says.

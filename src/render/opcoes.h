@@ -35,6 +35,7 @@ struct opcoes {
     double reproduzir = 0;             // --reproduzir S: play the loop for S seconds and count frames
     bool ajuda = false;                // --help: print the usage and nothing else
     std::optional<mirevo::regiao_interesse> roi;  // --roi: the region's statistics instead of a render
+    std::string cd;                    // --cd PASTA: the folder's tree, as the browser shows it, instead
 };
 
 // The usage, as --help prints it and every refusal ends (no final line break).

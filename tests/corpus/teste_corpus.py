@@ -20,6 +20,8 @@ import referencia
 PASTAS = ("test_files", "charset_files")
 TABELA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "expectativas.tsv")
 SEM_IMAGEM = "o arquivo não contém uma imagem"
+# A sound file of a kind that carries no picture.
+TIPO_SEM_IMAGEM = "um tipo que o Mirevo ainda não exibe"
 
 
 class expectativa:
@@ -148,7 +150,7 @@ def verificar(programa, caminho, esperado):
                           f"esperado «Erro: {esperado.erro}»")
         elif linhas_erro[:1] != ["Erro: " + esperado.erro]:
             falhas.append(f"«{' / '.join(linhas_erro)}»; esperado «Erro: {esperado.erro}»")
-        if esperado.erro == SEM_IMAGEM and referencia.tem_imagem(ds):
+        if (esperado.erro == SEM_IMAGEM or TIPO_SEM_IMAGEM in esperado.erro) and referencia.tem_imagem(ds):
             falhas.append("o pydicom encontra dados de pixel")
         return falhas
     if not referencia.tem_imagem(ds):
