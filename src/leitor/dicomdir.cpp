@@ -146,7 +146,9 @@ private:
     {
         while (posicao != 0) {
             const auto achado = posicoes_.find(posicao);
-            if (achado == posicoes_.end() || !visitados_.insert(posicao).second) {
+            // Met again at the same level, a record closes a loop; a record
+            // wrongly linked from another level may still have its own place.
+            if (achado == posicoes_.end() || !visitados_.insert(posicao * 4 + std::uint64_t(n)).second) {
                 falhou_ = true;
                 return;
             }

@@ -291,39 +291,29 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_caminho_recusado{"com_byte_nulo", std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-// A DICOMDIR's images come back in the directory's order, twelve so that
-// "Arquivo10" would sort before "Arquivo2" if order were lost, each with
-// the fields of its records.
-std::vector<mirevo::imagem_dicomdir> imagens_exemplo()
+// A DICOMDIR's records come back in the directory's order, twelve files so
+// that "R10" would sort before "R2" if order were lost, each level's records
+// once, with the indices that tie them together.
+mirevo::dicomdir_lido diretorio_exemplo()
 {
-    std::vector<mirevo::imagem_dicomdir> imagens;
-    for (std::uint32_t i = 1; i <= 12; ++i) {
-        mirevo::imagem_dicomdir imagem;
-        imagem.arquivo = "DICOM\\ST0\\IM" + std::to_string(i);
-        imagem.paciente = 1 + i / 7;
-        imagem.estudo = 1 + i / 4;
-        imagem.serie = 1 + i / 2;
-        imagem.nome_paciente = "SILVA^JOÃO";
-        imagem.id_paciente = "12345";
-        imagem.data_estudo = "20240310";
-        imagem.descricao_estudo = "TC CRÂNIO";
-        imagem.modalidade = "CT";
-        imagem.numero_serie = std::to_string(i / 2);
-        imagem.descricao_serie = "AXIAL";
-        imagem.numero_instancia = std::to_string(13 - i);
-        imagens.push_back(std::move(imagem));
-    }
-    imagens.emplace_back();
-    imagens.emplace_back().arquivo = "CONCEIÇÃO";
-    imagens.back().serie = 0xFFFFFFFFu;
-    return imagens;
+    mirevo::dicomdir_lido d;
+    d.pacientes = {{"SILVA^JOÃO", "12345"}, {"", ""}};
+    d.estudos = {{1, "20240310", "TC CRÂNIO"}, {2, "", ""}, {0, "19990101", "órfão"}};
+    d.series = {{1, "CT", "2", "AXIAL"}, {3, "MR", "", ""}};
+    for (std::uint32_t i = 1; i <= 12; ++i)
+        d.registros.push_back({1 + i / 7, i % 2 ? "IMAGE" : "SR DOCUMENT", "DICOM\\ST0\\IM" + std::to_string(i),
+                               std::to_string(13 - i)});
+    d.registros.push_back({0xFFFFFFFFu, "RT DOSE", "CONCEIÇÃO", ""});
+    d.limitado = true;
+    d.falha = "Alguns registros ficaram de fora.";
+    return d;
 }
 
 TEST(arquivos_dicomdir, ida_e_volta_na_ordem)
 {
-    for (const auto& imagens : {imagens_exemplo(), std::vector<mirevo::imagem_dicomdir>{}}) {
-        const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, imagens); }));
-        EXPECT_EQ(mirevo::imagens_dicomdir(lido.exame), imagens);
+    for (const auto& d : {diretorio_exemplo(), mirevo::dicomdir_lido{}}) {
+        const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, d); }));
+        EXPECT_EQ(mirevo::dicomdir_de(lido.exame), d);
         EXPECT_EQ(lido.exame.pixels.total_amostras(), 0u);
     }
 }
@@ -332,28 +322,44 @@ TEST(arquivos_dicomdir, ida_e_volta_na_ordem)
 // handed on as such.
 TEST(arquivos_dicomdir, nome_em_bytes_e_textos_saneados)
 {
-    std::vector<mirevo::imagem_dicomdir> imagens(1);
-    imagens[0].arquivo = "IM\xE7";
-    imagens[0].descricao_serie = "T\xE7";
-    const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, imagens); }));
-    const auto obtidas = mirevo::imagens_dicomdir(lido.exame);
-    ASSERT_EQ(obtidas.size(), 1u);
-    EXPECT_EQ(obtidas[0].arquivo, "IM\xE7");
-    EXPECT_EQ(obtidas[0].descricao_serie, "T\uFFFD");
+    mirevo::dicomdir_lido d;
+    d.series = {{0, "", "", "T\xE7"}};
+    d.registros = {{1, "IMAGE", "IM\xE7", ""}};
+    const auto lido = mirevo::dicomdir_de(interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, d); })).exame);
+    ASSERT_EQ(lido.registros.size(), 1u);
+    EXPECT_EQ(lido.registros[0].arquivo, "IM\xE7");
+    EXPECT_EQ(lido.series[0].descricao, "T\uFFFD");
 }
 
 TEST(arquivos_dicomdir, truncada_ou_com_sobra_e_recusada)
 {
-    auto completo = capturar([](int fd) { mirevo::escrever_dicomdir(fd, imagens_exemplo()); });
+    auto completo = capturar([](int fd) { mirevo::escrever_dicomdir(fd, diretorio_exemplo()); });
     for (std::size_t n = 0; n < completo.size(); ++n) {
         const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
         EXPECT_THROW(interpretar(parte), mirevo::erro_resposta) << "truncado em " << n;
     }
     completo.push_back(0);
     EXPECT_THROW(interpretar(completo), mirevo::erro_resposta);
-    auto demais = capturar([](int fd) { mirevo::escrever_dicomdir(fd, {}); });
-    gravar_u32(demais, 9, 0xFFFFFFFF);
-    EXPECT_THROW(interpretar(demais), mirevo::erro_resposta);
+}
+
+// Counts, texts and the flag past what the reader may send are refused
+// before anything is allocated for them.
+TEST(arquivos_dicomdir, alem_dos_limites_e_recusada)
+{
+    const auto vazio = [] { return capturar([](int fd) { mirevo::escrever_dicomdir(fd, {}); }); };
+    auto registros_demais = vazio();
+    gravar_u32(registros_demais, 9, 0xFFFFFFFF);
+    EXPECT_THROW(interpretar(registros_demais), mirevo::erro_resposta);
+
+    auto bandeira = vazio();
+    bandeira[9 + 16] = 2;
+    EXPECT_THROW(interpretar(bandeira), mirevo::erro_resposta);
+
+    mirevo::dicomdir_lido longo;
+    longo.pacientes = {{std::string(mirevo::max_texto_dicomdir + 1, 'A'), ""}};
+    EXPECT_THROW(interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, longo); })), mirevo::erro_resposta);
+    longo.pacientes[0].nome.pop_back();
+    EXPECT_NO_THROW(interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, longo); })));
 }
 
 } // namespace
