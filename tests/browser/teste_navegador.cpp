@@ -956,11 +956,13 @@ private slots:
             QCOMPARE(aviso->text(), QStringLiteral("Procurando…"));
             QVERIFY(!janela->lista_completa());
         } else {
-            // The search for DICOM files that follows finds the DICOMDIR alone.
+            // The search for DICOM files that follows finds nothing: the
+            // DICOMDIR itself is no exam.
             QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+            QCOMPARE(aviso->text(), QStringLiteral("Nenhum arquivo .dcm nesta pasta"));
         }
-        QCOMPARE(aviso->isVisible(), retido);
-        QCOMPARE(arvore()->isVisible(), !retido);
+        QVERIFY(aviso->isVisible());
+        QVERIFY(!arvore()->isVisible());
     }
 
     // A Referenced File ID becomes the path of a regular file inside the

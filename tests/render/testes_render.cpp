@@ -2,6 +2,7 @@
 // line; these cases pin what scripts and golden-image checks rely on.
 
 #include "cliente_leitor.h"
+#include "fixtures_cd.h"
 #include "fixtures_dicom.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +461,52 @@ TEST_F(render, falhas_saem_com_codigo_1_e_mensagem)
         EXPECT_EQ(r.codigo, 1) << c.argumentos;
         EXPECT_EQ(r.texto.rfind(c.inicio, 0), 0u) << c.argumentos << " → " << r.texto;
     }
+}
+
+// --cd prints the browser's tree: a patient without a name, an image the
+// CD lacks, and a ".dcm" file at the root that the DICOMDIR does not name.
+TEST_F(render, cd_imprime_a_arvore_do_navegador)
+{
+    const fs::path cd = pasta / "cd";
+    std::vector<opcoes_fixture> imagens(3);
+    const std::pair<const char*, const char*> pacientes[] = {{"", "2"}, {"SILVA^ANA", "1"}, {"SILVA^ANA", "2"}};
+    for (std::size_t i = 0; i < 3; ++i)
+        imagens[i].elementos = {{"PatientName", pacientes[i].first},
+                                {"PatientID", i == 0 ? "P0" : "P1"},
+                                {"StudyInstanceUID", i == 0 ? "1.2.3.1" : "1.2.3.2"},
+                                {"StudyDate", "20240310"},
+                                {"SeriesInstanceUID", i == 0 ? "1.2.4.1" : "1.2.4.2"},
+                                {"Modality", "CT"},
+                                {"SeriesNumber", "3"},
+                                {"InstanceNumber", pacientes[i].second}};
+    mirevo::testes::escrever_cd(cd, {"DICOM/IM0", "DICOM/IM1", "DICOM/IM2"}, imagens);
+    fs::remove(cd / "DICOM/IM1");
+    mirevo::testes::escrever_dicom(cd / "avulso.dcm", {});
+    const auto r = executar("--cd " + aspas(cd.string()));
+    ASSERT_EQ(r.codigo, 0) << r.texto;
+    EXPECT_EQ(r.texto,
+              "{\"nivel\":\"paciente\",\"texto\":\"Sem nome · ID P0\"}\n"
+              "{\"nivel\":\"estudo\",\"texto\":\"10/03/2024\"}\n"
+              "{\"nivel\":\"serie\",\"texto\":\"Série 3 · CT\"}\n"
+              "{\"nivel\":\"registro\",\"texto\":\"Imagem 2 · IM0\",\"tipo\":\"Imagem\",\"arquivo\":\"DICOM/IM0\","
+              "\"ausente\":false}\n"
+              "{\"nivel\":\"paciente\",\"texto\":\"SILVA ANA · ID P1\"}\n"
+              "{\"nivel\":\"estudo\",\"texto\":\"10/03/2024\"}\n"
+              "{\"nivel\":\"serie\",\"texto\":\"Série 3 · CT\"}\n"
+              "{\"nivel\":\"registro\",\"texto\":\"Imagem 1 · IM1\",\"tipo\":\"Imagem\",\"arquivo\":\"DICOM/IM1\","
+              "\"ausente\":true}\n"
+              "{\"nivel\":\"registro\",\"texto\":\"Imagem 2 · IM2\",\"tipo\":\"Imagem\",\"arquivo\":\"DICOM/IM2\","
+              "\"ausente\":false}\n"
+              "{\"nivel\":\"pasta\",\"texto\":\"Outros arquivos\"}\n"
+              "{\"nivel\":\"registro\",\"texto\":\"avulso.dcm\",\"tipo\":\"Arquivo\",\"arquivo\":\"avulso.dcm\","
+              "\"ausente\":false}\n");
+}
+
+TEST_F(render, cd_com_arquivo_e_recusado)
+{
+    const auto r = executar("--cd " + aspas(pasta.string()) + " a.dcm", true);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.texto.rfind("Erro: --cd lê uma pasta, não um arquivo\n", 0), 0u) << r.texto;
 }
 
 } // namespace
