@@ -1,7 +1,7 @@
 // The price of isolation and the load budgets: reading uncompressed 16-bit
 // exams through the reader process, against decoding inside this process;
 // and a lossless 4096 x 4096 image loaded uncompressed, as JPEG 2000 and as
-// HTJ2K.
+// HTJ2K; and an exam CD's DICOMDIR listed.
 //
 // Every isolated read is timed from the request to the spare reader, which
 // was started and given time to load its engine beforehand (as it has
@@ -13,6 +13,7 @@
 #include "cliente_leitor.h"
 #include "decodificador.h"
 #include "fixtures_dicom.h"
+#include "fixtures_dicomdir.h"
 #include "normalizacao.h"
 #include "miniatura.h"
 #include "renderizador.h"
@@ -169,6 +170,23 @@ void troca_de_quadro(benchmark::State& estado)
     }
 }
 
+// An exam CD's tree: the DICOMDIR of `pacientes` patients, each with a
+// study, a series and 10 images (13 records), listed through the reader
+// process and decoded in the viewer, as the browser asks for it. The walk
+// must stay linear in the records.
+void arvore_cd(benchmark::State& estado)
+{
+    const auto caminho = std::filesystem::temp_directory_path()
+        / ("mirevo_bench_dicomdir_" + std::to_string(getpid()) + "_" + std::to_string(estado.range(0)));
+    mirevo::testes::escrever_dicomdir(caminho, mirevo::testes::plano_ligado(std::size_t(estado.range(0)), 10));
+    const mirevo::cliente_leitor cliente(mirevo::limites_carga);
+    for (auto _ : estado) {
+        esperar_reserva(estado, cliente);
+        benchmark::DoNotOptimize(mirevo::dicomdir_de(cliente.ler(caminho.string(), mirevo::quadro_dicomdir)).registros.size());
+    }
+    std::filesystem::remove(caminho);
+}
+
 } // namespace
 
 BENCHMARK(troca_de_quadro)->Arg(512)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
@@ -177,3 +195,5 @@ BENCHMARK(carga_isolada)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kM
 BENCHMARK(carga_codificada)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(carga_isolada_sem_reserva)->Arg(512)->Arg(4096)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(preview_isolado)->Arg(512)->Iterations(5)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly();
+// 500 and 3,850 patients: 6,500 and 50,050 records.
+BENCHMARK(arvore_cd)->Arg(500)->Arg(3850)->Iterations(3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
