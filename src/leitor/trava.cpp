@@ -10,6 +10,7 @@
 #include <sched.h>
 #include <stdexcept>
 #include <string>
+#include <linux/capability.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -126,6 +127,27 @@ void adicionar_regras(scmp_filter_ctx f)
                 "regra de tgkill");
 }
 
+// A reader started by root would keep every capability, and the filter
+// alone would stand between it and the system. All five sets are emptied:
+// the bounding set (only a process holding CAP_SETPCAP may, and only such a
+// process has anything to drop), the ambient, inheritable, permitted and
+// effective ones. Threads started before the lock keep their own sets, but
+// they are the decoders', started by this process without privileges to
+// use.
+void largar_capacidades()
+{
+    for (unsigned long cap = 0; ::prctl(PR_CAPBSET_READ, cap, 0, 0, 0) >= 0; ++cap)
+        if (::prctl(PR_CAPBSET_READ, cap, 0, 0, 0) == 1 && ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0
+            && errno != EPERM)
+            throw std::runtime_error("trava: não foi possível largar as capacidades");
+    if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL)
+        throw std::runtime_error("trava: não foi possível largar as capacidades ambientes");
+    __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct dados[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capset, &cabecalho, dados) != 0)
+        throw std::runtime_error("trava: não foi possível largar as capacidades");
+}
+
 // No new descriptor (but the sanitizers' pipes), even through a call the
 // filter lets pass, and no file written beyond what one answer can carry
 // (the samples go into a memfd, which counts as a file).
@@ -166,6 +188,7 @@ trava_preparada::trava_preparada()
 
 void travar_processo(const trava_preparada& trava)
 {
+    largar_capacidades();
     limitar_recursos();
     const sock_fprog programa{static_cast<unsigned short>(trava.programa().size()),
                               const_cast<sock_filter*>(trava.programa().data())};

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <linux/futex.h>
 #include <sched.h>
@@ -230,39 +232,97 @@ std::optional<bool> esperar_chamada(pid_t pid, long numero)
     return false;
 }
 
+// A locked stand-in that waits until the test changes the first word of
+// its input, which both map.
+class intruso_esperando {
+public:
+    intruso_esperando()
+    {
+        const auto arquivo = pasta_.caminho("entrada");
+        std::ofstream(arquivo) << "espera";
+        const int fd = ::open(arquivo.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("open falhou");
+        palavra_ = static_cast<std::uint32_t*>(
+            ::mmap(nullptr, sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        ::close(fd);
+        if (palavra_ == MAP_FAILED) throw std::runtime_error("mmap falhou");
+        pid_ = iniciar_leitor(leitor_intruso(), arquivo);
+    }
+    ~intruso_esperando() { ::munmap(palavra_, sizeof(std::uint32_t)); }
+    intruso_esperando(const intruso_esperando&) = delete;
+    intruso_esperando& operator=(const intruso_esperando&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Ends the wait; how the stand-in ended, if it did in time.
+    std::optional<int> soltar()
+    {
+        __atomic_store_n(palavra_, ~*palavra_, __ATOMIC_RELEASE);
+        ::syscall(SYS_futex, palavra_, FUTEX_WAKE, 1, nullptr, nullptr, 0);
+        return esperar_leitor(pid_, mirevo::limites_carga.tempo);
+    }
+
+private:
+    pasta_temporaria pasta_;
+    std::uint32_t* palavra_ = nullptr;
+    pid_t pid_ = -1;
+};
+
 // A locked reader that is stopped and continued while it waits (job
 // control, a debugger, a frozen session) goes on and answers: the kernel
 // resumes its wait through restart_syscall, which the lock lets pass.
 TEST(leitor_travado_parado, continua_e_responde)
 {
-    pasta_temporaria pasta;
-    const auto arquivo = pasta.caminho("entrada");
-    std::ofstream(arquivo) << "espera";
-    const int fd = ::open(arquivo.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    auto* palavra = static_cast<std::uint32_t*>(
-        ::mmap(nullptr, sizeof(std::uint32_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    ::close(fd);
-    ASSERT_NE(palavra, MAP_FAILED);
-
-    const pid_t pid = iniciar_leitor(leitor_intruso(), arquivo);
-    const std::optional<bool> esperando = esperar_chamada(pid, SYS_futex);
+    intruso_esperando intruso;
+    const std::optional<bool> esperando = esperar_chamada(intruso.pid(), SYS_futex);
     int status = 0;
     if (esperando.value_or(false)) {
-        ::kill(pid, SIGSTOP);
-        EXPECT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+        ::kill(intruso.pid(), SIGSTOP);
+        EXPECT_EQ(::waitpid(intruso.pid(), &status, WUNTRACED), intruso.pid());
         EXPECT_TRUE(WIFSTOPPED(status)) << descrever_fim(status);
-        ::kill(pid, SIGCONT);
+        ::kill(intruso.pid(), SIGCONT);
     }
-    // The wait ends when its word changes.
-    __atomic_store_n(palavra, ~*palavra, __ATOMIC_RELEASE);
-    ::syscall(SYS_futex, palavra, FUTEX_WAKE, 1, nullptr, nullptr, 0);
-    const auto fim = esperar_leitor(pid, mirevo::limites_carga.tempo);
-    ::munmap(palavra, sizeof(std::uint32_t));
+    const auto fim = intruso.soltar();
     if (!esperando) GTEST_SKIP() << "/proc/PID/syscall ilegível: não há como saber quando o leitor espera";
     ASSERT_TRUE(*esperando) << "o leitor não chegou a esperar";
     ASSERT_TRUE(fim) << "o leitor não terminou";
     EXPECT_TRUE(WIFEXITED(*fim) && WEXITSTATUS(*fim) == 0) << descrever_fim(*fim);
+}
+
+// The fields of /proc/PID/status named `chaves`, by name.
+std::map<std::string, std::string> estado_processo(pid_t pid, std::initializer_list<std::string> chaves)
+{
+    std::map<std::string, std::string> campos;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string linha; std::getline(status, linha);)
+        for (const std::string& chave : chaves)
+            if (linha.starts_with(chave + ":")) {
+                const auto valor = linha.find_first_not_of(" \t", chave.size() + 1);
+                campos[chave] = valor == std::string::npos ? "" : linha.substr(valor);
+            }
+    return campos;
+}
+
+// A reader started by root keeps no capability once locked: only the
+// filter would otherwise stand in its way. The bounding set can be emptied
+// only by a process that may (CAP_SETPCAP, so root); another has nothing
+// in the other sets to lose.
+TEST(leitor_travado, sem_capacidades)
+{
+    intruso_esperando intruso;
+    const std::optional<bool> esperando = esperar_chamada(intruso.pid(), SYS_futex);
+    const auto campos = estado_processo(intruso.pid(), {"CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb",
+                                                        "NoNewPrivs", "Seccomp"});
+    const auto nosso = estado_processo(::getpid(), {"CapEff"});
+    const auto fim = intruso.soltar();
+    if (!esperando) GTEST_SKIP() << "/proc/PID/syscall ilegível: não há como saber quando o leitor espera";
+    ASSERT_TRUE(*esperando) << "o leitor não chegou a esperar";
+    const std::string nenhuma = "0000000000000000";
+    for (const char* conjunto : {"CapInh", "CapPrm", "CapEff", "CapAmb"}) EXPECT_EQ(campos.at(conjunto), nenhuma) << conjunto;
+    constexpr unsigned long long cap_setpcap = 1ull << 8;
+    if (std::stoull(nosso.at("CapEff"), nullptr, 16) & cap_setpcap) EXPECT_EQ(campos.at("CapBnd"), nenhuma);
+    EXPECT_EQ(campos.at("NoNewPrivs"), "1");
+    EXPECT_EQ(campos.at("Seccomp"), "2");
+    ASSERT_TRUE(fim) << "o leitor não terminou";
 }
 
 struct caso_matriz {
