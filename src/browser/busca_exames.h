@@ -33,6 +33,9 @@ signals:
     // ones included; a search's in the order they are found.
     void encontrados(const QList<mirevo::exame_encontrado>& exames);
     void terminada();
+    // At most once per search: what was wrong with the DICOMDIR, in one
+    // sentence for the user.
+    void aviso(const QString& texto);
 
 private:
     void executar();
