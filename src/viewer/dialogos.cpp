@@ -41,7 +41,8 @@ QString escolher_pasta(QWidget* pai, const QString& inicial)
 {
     // Qt's own dialog rather than the desktop's: only its model can be
     // given Brazilian dates.
-    QFileDialog escolha(pai, QStringLiteral("Escolher pasta"), inicial);
+    // No caption: Qt's own, "Localizar a pasta", as the static chooser had.
+    QFileDialog escolha(pai, QString(), inicial);
     escolha.setFileMode(QFileDialog::Directory);
     escolha.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     escolha.setProxyModel(new datas_do_programa(&escolha));
