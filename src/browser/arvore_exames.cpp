@@ -28,7 +28,9 @@ class arvore_exames::no : public QTreeWidgetItem {
 public:
     mirevo::posicao_no posicao;
     QString texto;
-    QString busca;  // folded
+    // Folded: what it shows, and what else the filter finds it by.
+    QString texto_dobrado;
+    QString busca;
     std::string relativo;  // images only
     bool imagem = false;
     bool ausente = false;
@@ -52,6 +54,7 @@ arvore_exames::no* arvore_exames::no_de(no* pai, const mirevo::nivel_exame& nive
     auto* novo = new no;
     novo->posicao = nivel.posicao;
     novo->texto = texto_de(nivel.texto);
+    novo->texto_dobrado = dobrar(novo->texto);
     novo->busca = dobrar(texto_de(nivel.busca));
     novo->setText(0, novo->texto);
     novo->setToolTip(0, novo->texto);
@@ -132,7 +135,8 @@ void arvore_exames::filtrar(const QString& texto)
     // Shown when it, a node above it or a node below it holds the text.
     const std::function<bool(QTreeWidgetItem*, bool)> mostrar = [&](QTreeWidgetItem* item, bool acima) {
         const auto* n = static_cast<const no*>(item);
-        const bool casa = acima || procurado.isEmpty() || (!n->busca.isEmpty() && n->busca.contains(procurado));
+        const bool casa = acima || procurado.isEmpty() || n->texto_dobrado.contains(procurado)
+            || n->busca.contains(procurado);
         bool abaixo = false;
         for (int i = 0; i < item->childCount(); ++i) abaixo = mostrar(item->child(i), casa) || abaixo;
         const bool visivel = casa || abaixo;
@@ -140,6 +144,24 @@ void arvore_exames::filtrar(const QString& texto)
         return visivel;
     };
     for (int i = 0; i < topLevelItemCount(); ++i) mostrar(topLevelItem(i), false);
+    // Qt keeps a current row even before the user selects one: only a
+    // selection moves, and nothing gets selected that the user did not ask for.
+    if (QTreeWidgetItem* atual = currentItem(); atual && filtrado(atual)) {
+        QTreeWidgetItem* primeira = atual->isSelected() ? imagem_vizinha(nullptr, true) : nullptr;
+        if (primeira) {
+            escolher(primeira);
+        } else {
+            setCurrentItem(nullptr);
+            clearSelection();
+        }
+    }
+}
+
+bool arvore_exames::alguma_linha() const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (!topLevelItem(i)->isHidden()) return true;
+    return false;
 }
 
 bool arvore_exames::e_imagem(const QTreeWidgetItem* item) const
@@ -152,7 +174,7 @@ std::optional<std::string> arvore_exames::imagem_de(const QTreeWidgetItem* item)
     if (!item) return std::nullopt;
     const auto* n = static_cast<const no*>(item);
     if (n->imagem) {
-        if (n->ausente) return std::nullopt;
+        if (n->ausente || filtrado(n)) return std::nullopt;
         return n->relativo;
     }
     for (int i = 0; i < item->childCount(); ++i)

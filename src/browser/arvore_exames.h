@@ -26,16 +26,22 @@ public:
 
     void adicionar(const QList<mirevo::exame_encontrado>& exames);
 
-    // Keeps the series (or folders) whose own texts or whose patient's or
-    // study's hold `texto`, in any letter case and with or without accents;
-    // an empty text keeps all.
+    // Keeps the rows that hold `texto`, in any letter case and with or
+    // without accents, in what they show ("Série 3", "Imagem 12",
+    // "05/01/2023") or in what they stand for (a patient's ID, a series'
+    // modality), with the rows above them and everything under them; an
+    // empty text keeps all. A row it hides is never left selected: the
+    // selection moves to the first image kept, or goes.
     void filtrar(const QString& texto);
 
     // The image `item` stands for, relative to the folder: itself, or the
-    // first present image under it; none when it has none.
+    // first present image under it that the filter keeps; none when it has
+    // none.
     std::optional<std::string> imagem_de(const QTreeWidgetItem* item) const;
     bool e_imagem(const QTreeWidgetItem* item) const;
     int quantas_imagens() const { return int(imagens_); }
+    // The filter kept some row.
+    bool alguma_linha() const;
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;

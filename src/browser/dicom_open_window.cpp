@@ -56,6 +56,7 @@ dicom_open_window { background: #242424; }
               padding: 4px 6px; }
 #txt_filtro:focus { border-color: #1f6aa5; }
 #label_vazia { color: #b0b0b0; }
+#label_aviso { color: #e0b050; }
 #lista_frame QScrollBar:vertical { background: #2b2b2b; border: none; width: 12px; margin: 0px; }
 #lista_frame QScrollBar::handle:vertical { background: #4a4d50; border-radius: 5px; min-height: 24px; }
 #lista_frame QScrollBar::handle:vertical:hover { background: #696969; }
@@ -73,6 +74,8 @@ dicom_open_window { background: #242424; }
 constexpr int papel_nome = Qt::UserRole;
 
 const QString texto_sem_exames = QStringLiteral("Nenhum arquivo .dcm nesta pasta");
+const QString texto_filtro_vazio = QStringLiteral("Nenhum exame encontrado");
+const QString texto_selecione = QStringLiteral("Selecione um arquivo");
 
 std::string_view nome_base(std::string_view caminho)
 {
@@ -138,12 +141,16 @@ void dicom_open_window::montar_layout()
     auto* grade = new QGridLayout(this);
     grade->setContentsMargins(10, 10, 10, 10);
     grade->setHorizontalSpacing(20);
-    grade->setColumnStretch(1, 1);
+    // Two fifths of the width for the list (about 300 pixels of the first
+    // 800) however wide the dialog grows: long series descriptions get room
+    // too.
+    grade->setColumnStretch(0, 2);
+    grade->setColumnStretch(1, 3);
     grade->setRowStretch(0, 1);
 
     lista_frame = new QFrame(this);
     lista_frame->setObjectName(QStringLiteral("lista_frame"));
-    lista_frame->setFixedWidth(300);
+    lista_frame->setMinimumWidth(300);
     auto* coluna_lista = new QVBoxLayout(lista_frame);
     coluna_lista->setContentsMargins(5, 5, 5, 5);
     coluna_lista->setSpacing(10);
@@ -193,6 +200,13 @@ void dicom_open_window::montar_layout()
     label_vazia->setWordWrap(true);
     label_vazia->hide();
     coluna_lista->addWidget(label_vazia, 1);
+
+    label_aviso = new QLabel(lista_frame);
+    label_aviso->setObjectName(QStringLiteral("label_aviso"));
+    label_aviso->setTextFormat(Qt::PlainText);
+    label_aviso->setWordWrap(true);
+    label_aviso->hide();
+    coluna_lista->addWidget(label_aviso);
     grade->addWidget(lista_frame, 0, 0);
 
     preview_frame = new QFrame(this);
@@ -201,7 +215,7 @@ void dicom_open_window::montar_layout()
     coluna_preview->setContentsMargins(20, 20, 20, 20);
     coluna_preview->setSpacing(0);
 
-    img_preview = new QLabel(QStringLiteral("Selecione um arquivo"), preview_frame);
+    img_preview = new QLabel(texto_selecione, preview_frame);
     img_preview->setObjectName(QStringLiteral("img_preview"));
     img_preview->setFixedSize(250, 250);
     img_preview->setAlignment(Qt::AlignCenter);
@@ -256,7 +270,10 @@ void dicom_open_window::montar_arvore(QVBoxLayout* coluna)
     arvore->hide();
     coluna->addWidget(arvore, 1);
 
-    connect(txt_filtro, &QLineEdit::textChanged, arvore, &arvore_exames::filtrar);
+    connect(txt_filtro, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        arvore->filtrar(texto);
+        seguir_filtro();
+    });
     auto* atalho = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(atalho, &QShortcut::activated, this, [this] {
         if (!txt_filtro->isVisible()) return;
@@ -306,13 +323,17 @@ void dicom_open_window::carregar_lista()
     // DICOMDIR names many absent files may take a while to find none.
     modo_arvore = true;
     lista_arquivos->hide();
-    mostrar_aviso(QStringLiteral("Procurando…"));
+    atualizar_aviso();
     busca = std::make_unique<busca_exames>(pasta, leitor);
     connect(busca.get(), &busca_exames::encontrados, this, [this](const QList<mirevo::exame_encontrado>& exames) {
         arvore->adicionar(exames);
-        if (entradas() > 0) mostrar_aviso({});
+        seguir_filtro();
     });
     connect(busca.get(), &busca_exames::terminada, this, &dicom_open_window::concluir_lista);
+    connect(busca.get(), &busca_exames::aviso, this, [this](const QString& texto) {
+        label_aviso->setText(texto);
+        label_aviso->setVisible(!texto.isEmpty());
+    });
     busca->iniciar();
 }
 
@@ -331,14 +352,47 @@ void dicom_open_window::mostrar_aviso(const QString& aviso)
     devolver_foco_ = devolver_foco_ || vista()->hasFocus();
     label_vazia->setVisible(!aviso.isEmpty());
     vista()->setVisible(aviso.isEmpty());
-    if (modo_arvore) txt_filtro->setVisible(aviso.isEmpty());
+    // The filter stays while anything was found, so that a text that
+    // matches nothing can be changed.
+    if (modo_arvore) txt_filtro->setVisible(entradas() > 0);
     if (aviso.isEmpty() && std::exchange(devolver_foco_, false)) vista()->setFocus();
+}
+
+void dicom_open_window::atualizar_aviso()
+{
+    if (entradas() == 0) mostrar_aviso(lista_completa_ ? texto_sem_exames : QStringLiteral("Procurando…"));
+    else if (modo_arvore && !arvore->alguma_linha()) mostrar_aviso(texto_filtro_vazio);
+    else mostrar_aviso({});
+}
+
+void dicom_open_window::seguir_filtro()
+{
+    const auto itens = arvore->selectedItems();
+    const auto imagem = itens.isEmpty() ? std::nullopt : arvore->imagem_de(itens.front());
+    if (!imagem) {
+        if (arquivo_selecionado) esquecer_selecao();
+        arvore->clearSelection();
+    } else if (mirevo::juntar_caminho(pasta, *imagem) != arquivo_selecionado) {
+        protegido([&] { mostrar_preview(*imagem); });
+    }
+    atualizar_aviso();
+}
+
+void dicom_open_window::esquecer_selecao()
+{
+    preview.cancelar();
+    arquivo_selecionado.reset();
+    btn_confirmar->setEnabled(false);
+    preview_frame->unsetCursor();
+    img_preview->clear();
+    img_preview->setText(texto_selecione);
+    mostrar_linhas({});
 }
 
 void dicom_open_window::concluir_lista()
 {
-    mostrar_aviso(entradas() == 0 ? texto_sem_exames : QString());
     lista_completa_ = true;
+    atualizar_aviso();
     emit lista_concluida();
 }
 
@@ -373,6 +427,8 @@ bool dicom_open_window::eventFilter(QObject* objeto, QEvent* evento)
     if (objeto == info_preview && evento->type() == QEvent::Resize) cortar_linhas();
     if (objeto == txt_filtro && evento->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Down) {
+        // Nothing kept: the keys stay in the filter.
+        if (arvore->isHidden()) return true;
         arvore->setFocus();
         QKeyEvent descer(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QCoreApplication::sendEvent(arvore, &descer);

@@ -1,8 +1,9 @@
 #pragma once
 // The modal dialog in which the user picks one exam out of a folder. It lists
-// the folder's ".dcm" entries (or, when there are none, a tree of the
-// patients, studies and series of its DICOMDIR, or of the sub-folders
-// holding the DICOM files under it, with a filter box), previews the one
+// the folder's ".dcm" entries, or, for an exam CD (a folder with a DICOMDIR)
+// and a folder without ".dcm" entries, a tree of the patients, studies and
+// series of its DICOMDIR, or of the sub-folders holding the DICOM files
+// under it, with a filter box. It previews the one
 // selected (by a click or the keys) and hands the chosen path to the
 // callback it was given. Previews are
 // read in the background: the list keeps answering, a new selection abandons
@@ -86,6 +87,14 @@ private:
     // `aviso` in the list's place ("Procurando…", or that nothing was
     // found); an empty one shows the list again.
     void mostrar_aviso(const QString& aviso);
+    // The notice the list's state calls for, or none.
+    void atualizar_aviso();
+    // After the tree's filter changed or images joined it: the selection
+    // follows the image its row stands for now, and nothing is left
+    // selected that the filter hides.
+    void seguir_filtro();
+    // Nothing selected: no preview, nothing to open.
+    void esquecer_selecao();
 
     // One client for every preview: it keeps a reader started ahead of need.
     std::shared_ptr<const mirevo::cliente_leitor> leitor;
@@ -104,6 +113,7 @@ private:
     arvore_exames* arvore = nullptr;
     bool modo_arvore = false;
     QLabel* label_vazia = nullptr;  // in the list's place while it has nothing to show
+    QLabel* label_aviso = nullptr;  // under the tree: what was wrong with the DICOMDIR
     QFrame* preview_frame = nullptr;
     QLabel* img_preview = nullptr;
     QLabel* info_preview = nullptr;
@@ -112,5 +122,5 @@ private:
     // Last, so that they are destroyed first: their threads end before
     // anything they report to goes away.
     tarefa_recente preview;
-    std::unique_ptr<busca_exames> busca;  // only for a folder without ".dcm" names
+    std::unique_ptr<busca_exames> busca;  // only for the tree
 };

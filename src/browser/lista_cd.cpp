@@ -60,7 +60,7 @@ std::optional<lista_cd> listar_cd(const std::string& pasta, const cliente_leitor
     }
     // A directory none of whose files is here says nothing about what is.
     if (nomeados.empty()) return std::nullopt;
-    for (std::string& avulso : listar_exames(pasta))
+    for (std::string& avulso : listar_dcm(pasta))
         if (!nomeados.contains(avulso)) {
             exame_encontrado exame;
             exame.relativo = std::move(avulso);

@@ -1,10 +1,13 @@
 #include "listagem_pasta.h"
 
+#include "ordem_exames.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <memory>
@@ -42,6 +45,12 @@ bool arquivo_comum(DIR* dir, const dirent& entrada)
 
 std::vector<std::string> listar_exames(const std::string& pasta)
 {
+    if (achar_dicomdir(pasta)) return {};
+    return listar_dcm(pasta);
+}
+
+std::vector<std::string> listar_dcm(const std::string& pasta)
+{
     std::vector<std::string> nomes;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(pasta.c_str()), closedir);
     if (!dir) return nomes;
@@ -49,6 +58,8 @@ std::vector<std::string> listar_exames(const std::string& pasta)
         const std::string_view nome = entrada->d_name;
         if (termina_em_dcm(nome) && arquivo_comum(dir.get(), *entrada)) nomes.emplace_back(nome);
     }
+    std::sort(nomes.begin(), nomes.end(),
+              [](const std::string& a, const std::string& b) { return comparar_natural(a, b) < 0; });
     return nomes;
 }
 

@@ -11,10 +11,16 @@
 
 namespace mirevo {
 
-// Names (one level, in the order the file system returns them) whose
-// lower-case form ends with ".dcm", of regular files and links to regular
-// files only: no folder, FIFO, device or socket, and no entry is opened. A
-// folder that cannot be read gives what could be read, possibly nothing.
+// Names (one level, in natural order: IM2 before IM10, letter case aside)
+// whose lower-case form ends with ".dcm", of regular files and links to
+// regular files only: no folder, FIFO, device or socket, and no entry is
+// opened. A folder that cannot be read gives what could be read, possibly
+// nothing.
+std::vector<std::string> listar_dcm(const std::string& pasta);
+
+// The exams the browser lists by name: listar_dcm's, except that a folder
+// with a DICOMDIR gives none. It is an exam CD, and its DICOMDIR says what
+// it holds, whatever else lies beside it.
 std::vector<std::string> listar_exames(const std::string& pasta);
 
 // Folders from other systems, whose images have no ".dcm" names: exam CDs

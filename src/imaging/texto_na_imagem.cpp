@@ -34,8 +34,10 @@ std::string numero(double valor)
 std::vector<std::string> paciente(const conjunto_exame& ds)
 {
     std::vector<std::string> linhas;
-    const auto nome = valor(ds, "PatientName");
-    anexar(linhas, "", nome ? std::optional(nome_legivel(*nome)) : std::nullopt);
+    // An anonymised exam says so, rather than leave a reader wondering
+    // whether the name was cut off.
+    const std::string nome = nome_legivel(valor(ds, "PatientName").value_or(""));
+    linhas.push_back(nome.find_first_not_of(' ') == std::string::npos ? "Sem nome" : nome);
     anexar(linhas, "ID ", valor(ds, "PatientID"));
     const auto nascimento = valor(ds, "PatientBirthDate");
     anexar(linhas, "Nasc. ", nascimento ? std::optional(data_dia_mes_ano(*nascimento)) : std::nullopt);

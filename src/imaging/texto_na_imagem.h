@@ -34,7 +34,8 @@ struct estado_na_imagem {
 };
 
 struct texto_na_imagem {
-    // Top to bottom in each corner; a value the file lacks leaves its line out.
+    // Top to bottom in each corner; a value the file lacks leaves its line
+    // out, but for the patient's name, which then reads "Sem nome".
     std::vector<std::string> superior_esquerdo;
     std::vector<std::string> superior_direito;
     std::vector<std::string> inferior_esquerdo;

@@ -5,8 +5,9 @@ namespace mirevo::visualizador {
 namespace {
 
 constexpr const char* uso =
-    "Uso: mirevo [ARQUIVO]\n"
-    "Abre o visualizador de imagens DICOM; com ARQUIVO, carrega esse exame.\n"
+    "Uso: mirevo [ARQUIVO | PASTA]\n"
+    "Abre o visualizador de imagens DICOM; com ARQUIVO, carrega esse exame;\n"
+    "com uma PASTA ou o DICOMDIR de um CD, mostra os exames dela para escolher.\n"
     "\n"
     "  --help     mostra esta ajuda e sai\n"
     "  --version  mostra a versão e sai\n";

@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line: `mirevo [ARQUIVO]`, `--help`, `--version`.
+// The program's command line: `mirevo [ARQUIVO | PASTA]`, `--help`, `--version`.
 // Pure: it only decides; the program entry prints and exits or opens.
 
 #include <optional>
@@ -9,7 +9,7 @@
 namespace mirevo::visualizador {
 
 struct decisao_linha_comando {
-    // Open the window; with a file to load, its path as the bytes given.
+    // Open the window; with a path to open (abrir_caminho), as the bytes given.
     bool abrir_janela = false;
     std::optional<std::string> arquivo;
     // Otherwise print these and end with `codigo`.

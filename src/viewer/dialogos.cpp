@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 
 namespace mirevo::visualizador {
@@ -17,6 +20,36 @@ QWidget* dono_visivel(QWidget* pai)
     return modal ? modal : pai;
 }
 
+// The chooser's file model writes its "Data de modificação" column in the
+// system's locale, which is often not Brazilian: the program's own locale
+// writes it instead.
+class datas_do_programa : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& indice, int papel) const override
+    {
+        constexpr int coluna_data = 3;
+        if (papel == Qt::DisplayRole && indice.column() == coluna_data)
+            if (const auto* arquivos = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(arquivos->lastModified(mapToSource(indice)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(indice, papel);
+    }
+};
+
+QString escolher_pasta(QWidget* pai, const QString& inicial)
+{
+    // Qt's own dialog rather than the desktop's: only its model can be
+    // given Brazilian dates.
+    // No caption: Qt's own, "Localizar a pasta", as the static chooser had.
+    QFileDialog escolha(pai, QString(), inicial);
+    escolha.setFileMode(QFileDialog::Directory);
+    escolha.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    escolha.setProxyModel(new datas_do_programa(&escolha));
+    if (escolha.exec() != QDialog::Accepted) return {};
+    return escolha.selectedFiles().value(0);
+}
+
 } // namespace
 
 dialogos_padrao& dialogos()
@@ -28,7 +61,7 @@ dialogos_padrao& dialogos()
         [](QWidget* pai, const QString& titulo, const QString& texto) {
             QMessageBox::information(dono_visivel(pai), titulo, texto);
         },
-        [](QWidget* pai) { return QFileDialog::getExistingDirectory(pai); },
+        escolher_pasta,
     };
     return atuais;
 }

@@ -13,8 +13,9 @@ namespace mirevo::visualizador {
 struct dialogos_padrao {
     std::function<void(QWidget* pai, const QString& titulo, const QString& texto)> erro;
     std::function<void(QWidget* pai, const QString& titulo, const QString& texto)> informacao;
-    // An empty string when the user cancels.
-    std::function<QString(QWidget* pai)> escolher_pasta;
+    // Opens at `inicial` (empty: the current folder); an empty string when
+    // the user cancels.
+    std::function<QString(QWidget* pai, const QString& inicial)> escolher_pasta;
 };
 
 // The functions in use; start as Qt's message boxes and folder chooser.

@@ -1,3 +1,4 @@
+#include "abrir_caminho.h"
 #include "argumentos.h"
 #include "icone.h"
 #include "mirevo.h"
@@ -35,9 +36,9 @@ int main(int argc, char** argv)
     janela.show();
     if (decisao.arquivo)
         // After the window's own start-up, so that the exam fits the window
-        // it is asked to be.
+        // it is asked to be, and the browser opens over it.
         QTimer::singleShot(0, &janela, [&janela, caminho = *decisao.arquivo] {
-            janela.carregar_exame_direto(caminho);
+            mirevo::visualizador::abrir_caminho(janela, caminho);
         });
     return app.exec();
 }

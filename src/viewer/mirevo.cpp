@@ -323,13 +323,14 @@ void mirevo::ligar_canvas()
 
 void mirevo::abrir_arquivo()
 {
-    const QString pasta = dialogos().escolher_pasta(this);
+    const QString pasta = dialogos().escolher_pasta(this, QFile::decodeName(QByteArray::fromStdString(ultima_pasta_)));
     if (!pasta.isEmpty())
         abrir_navegador(QFile::encodeName(pasta).toStdString());
 }
 
 void mirevo::abrir_navegador(const std::string& pasta)
 {
+    ultima_pasta_ = pasta;
     // The dialog owns and deletes itself; the window keeps no reference. It
     // closes as soon as the user confirms; the load goes on in this window.
     new dicom_open_window(

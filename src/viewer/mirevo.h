@@ -169,6 +169,8 @@ private:
     ::mirevo::exame_em_exibicao exibido_;
     std::optional<tela::id_item> imagem_tk;
     std::string caminho_exame_;
+    // The folder chooser opens where the browser last did in this run.
+    std::string ultima_pasta_;
 
     // Each has the object name of its field, by which the tests find it.
     QFrame* toolbar = nullptr;

@@ -253,17 +253,61 @@ private slots:
         QCOMPARE(obtidas, listadas);
     }
 
-    // Nothing sorts the list: it follows the directory's own order.
-    void ordem_do_sistema_de_arquivos()
+    // The list is in natural order, whatever order the directory keeps:
+    // numbers by their value, letter case aside.
+    void ordem_da_lista_data()
     {
+        QTest::addColumn<QStringList>("nomes");  // as created
+        QTest::addColumn<QStringList>("lista");
+        QTest::newRow("numeros_pelo_valor") << QStringList{"IM10.dcm", "IM2.dcm", "IM1.dcm", "IM100.dcm"}
+                                            << QStringList{"IM1.dcm", "IM2.dcm", "IM10.dcm", "IM100.dcm"};
+        QTest::newRow("caixa_ignorada") << QStringList{"m.dcm", "a.dcm", "z.DCM", "B.dcm", "c.dcm"}
+                                        << QStringList{"a.dcm", "B.dcm", "c.dcm", "m.dcm", "z.DCM"};
+        QTest::newRow("zeros_a_esquerda") << QStringList{"im010.dcm", "im9.dcm", "IM0001.dcm"}
+                                          << QStringList{"IM0001.dcm", "im9.dcm", "im010.dcm"};
+        QTest::newRow("series_e_imagens") << QStringList{"s2_i10.dcm", "s10_i1.dcm", "s2_i9.dcm"}
+                                          << QStringList{"s2_i9.dcm", "s2_i10.dcm", "s10_i1.dcm"};
+    }
+    void ordem_da_lista()
+    {
+        QFETCH(QStringList, nomes);
+        QFETCH(QStringList, lista);
         const std::string pasta = nova_pasta("ordem");
-        for (const char* nome : {"m.dcm", "a.dcm", "z.dcm", "B.dcm", "c.dcm", "k.dcm"})
-            criar_arquivo(pasta + "/" + nome);
-        QStringList esperadas;
-        for (const auto& e : fs::directory_iterator(pasta))
-            esperadas << QString::fromStdString(e.path().filename().string());
+        for (const QString& nome : nomes) criar_arquivo(pasta + "/" + nome.toStdString());
         abrir(pasta);
-        QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), esperadas);
+        QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), lista);
+    }
+
+    // A folder with a DICOMDIR at its root is an exam CD: it shows the tree,
+    // whatever ".dcm" files lie beside it; without one, those are listed.
+    void dicomdir_antes_de_dcm_data()
+    {
+        QTest::addColumn<QString>("dicomdir");  // the DICOMDIR's name; empty: none
+        QTest::newRow("dicomdir") << "DICOMDIR";
+        QTest::newRow("dicomdir_em_minusculas") << "dicomdir";
+        QTest::newRow("sem_dicomdir") << "";
+    }
+    void dicomdir_antes_de_dcm()
+    {
+        QFETCH(QString, dicomdir);
+        const std::string pasta = nova_pasta("cd_com_dcm");
+        const auto relativos = mirevo::testes::escrever_cd_exemplo(pasta);
+        mirevo::testes::escrever_dicom(pasta + "/avulso.dcm", paciente("AVULSO"));
+        if (dicomdir.isEmpty()) fs::remove(pasta + "/DICOMDIR");
+        else fs::rename(pasta + "/DICOMDIR", pasta + "/" + dicomdir.toStdString());
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        const bool cd = !dicomdir.isEmpty();
+        QCOMPARE(arvore()->isVisible(), cd);
+        QCOMPARE(parte<QListWidget>("lista_arquivos")->isVisible(), !cd);
+        if (!cd) {
+            QCOMPARE(textos_da_lista(parte<QListWidget>("lista_arquivos")), QStringList{"avulso.dcm"});
+            return;
+        }
+        QVERIFY(mirevo::listar_exames(pasta).empty());
+        const QStringList imagens = imagens_da_arvore();
+        for (const std::string& relativo : relativos) QVERIFY(imagens.contains(QString::fromStdString(relativo)));
     }
 
     // A large folder must list every matching entry; the list is built in
@@ -1150,6 +1194,13 @@ private slots:
         QTest::newRow("modalidade") << "mr" << QStringList{"CORONAL", "SAGITAL T1"};
         QTest::newRow("paciente") << "jose" << QStringList{"CORONAL", "SAGITAL T1"};
         QTest::newRow("id_do_paciente") << "1001" << QStringList{"PA", "AXIAL", "TOPOGRAMA"};
+        // The words the rows show count too.
+        QTest::newRow("numero_da_serie") << "série 3" << QStringList{"TOPOGRAMA", "SAGITAL T1"};
+        QTest::newRow("numero_da_serie_sem_acento") << "SERIE 3" << QStringList{"TOPOGRAMA", "SAGITAL T1"};
+        QTest::newRow("data_como_mostrada") << "10/03/2024" << QStringList{"AXIAL", "TOPOGRAMA"};
+        QTest::newRow("mes_e_ano") << "01/2023" << QStringList{"PA"};
+        QTest::newRow("imagem_pelo_numero") << "Imagem 10" << QStringList{"CORONAL"};
+        QTest::newRow("imagem_pelo_arquivo") << "im000004" << QStringList{"PA"};
         QTest::newRow("nada") << "ultrassom" << QStringList{};
     }
     void cd_filtro()
@@ -1291,6 +1342,123 @@ private slots:
         const auto sinal_de = [](int c) { return (c > 0) - (c < 0); };
         QCOMPARE(sinal_de(mirevo::comparar_natural(a.toStdString(), b.toStdString())), sinal);
         QCOMPARE(sinal_de(mirevo::comparar_natural(b.toStdString(), a.toStdString())), -sinal);
+    }
+
+    // An image's row that holds the text is kept with the rows above it,
+    // without its sibling images.
+    void cd_filtro_folha_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("numero_da_imagem") << "imagem 10"
+                                          << QStringList{"SOUZA JOSÉ · ID 2002", "  01/01/2024 · RM JOELHO",
+                                                         "    Série 1 · MR · CORONAL · 3 imagens",
+                                                         "      Imagem 10 · IM000008"};
+        QTest::newRow("nome_do_arquivo") << "IM000003"
+                                         << QStringList{"SILVA ANA · ID 1001", "  10/03/2024 · TC CRÂNIO",
+                                                        "    Série 2 · CT · AXIAL · 3 imagens",
+                                                        "      Imagem 2 · IM000003"};
+    }
+    void cd_filtro_folha()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, linhas);
+        abrir_cd_exemplo(nova_pasta("filtro_folha"));
+        parte<QLineEdit>("txt_filtro")->setText(texto);
+        QCOMPARE(linhas_da_arvore(), linhas);
+    }
+
+    // A row the filter hides is never left selected: the selection moves to
+    // the first image kept, or goes, and then nothing is previewed or
+    // opened and the list says that nothing was found. Enter, typed in the
+    // filter, opens what stays selected.
+    void cd_filtro_selecao_data()
+    {
+        QTest::addColumn<QList<int>>("teclas");  // on the tree, before the filter
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("selecionada");    // index in the DICOMDIR's order; -1: none
+        const int baixo = Qt::Key_Down, esquerda = Qt::Key_Left;
+        QTest::newRow("selecionada_fica") << QList<int>{baixo} << "tórax" << 5;
+        QTest::newRow("oculta_vai_para_a_primeira_mantida") << QList<int>{baixo} << "joelho" << 10;
+        QTest::newRow("sem_selecao_continua_sem") << QList<int>{} << "joelho" << -1;
+        QTest::newRow("nada_casa") << QList<int>{baixo} << "ultrassom" << -1;
+        QTest::newRow("nada_casa_sem_selecao") << QList<int>{} << "ultrassom" << -1;
+        // A series stands for its first image that the filter keeps.
+        QTest::newRow("serie_segue_a_imagem_mantida")
+            << QList<int>{baixo, baixo, baixo, baixo, esquerda} << "imagem 2" << 3;
+    }
+    void cd_filtro_selecao()
+    {
+        QFETCH(QList<int>, teclas);
+        QFETCH(QString, texto);
+        QFETCH(int, selecionada);
+        const std::string pasta = nova_pasta("filtro_selecao");
+        const auto relativos = abrir_cd_exemplo(pasta);
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        for (int tecla : teclas) QTest::keyClick(arvore(), Qt::Key(tecla));
+        auto* filtro = parte<QLineEdit>("txt_filtro");
+        filtro->setFocus();
+        filtro->insert(texto);
+        for (const QTreeWidgetItem* item : arvore()->selectedItems())
+            for (const QTreeWidgetItem* i = item; i; i = i->parent()) QVERIFY(!i->isHidden());
+        const bool nada = texto == "ultrassom";
+        QCOMPARE(parte<QLabel>("label_vazia")->isVisible(), nada);
+        if (nada) QCOMPARE(parte<QLabel>("label_vazia")->text(), QStringLiteral("Nenhum exame encontrado"));
+        QCOMPARE(arvore()->isVisible(), !nada);
+        QVERIFY(filtro->isVisible());
+        QCOMPARE(parte<QPushButton>("btn_confirmar")->isEnabled(), selecionada >= 0);
+        if (selecionada < 0) {
+            QVERIFY(!janela->selecionado());
+            QVERIFY(arvore()->selectedItems().isEmpty());
+            QCOMPARE(parte<QLabel>("img_preview")->text(), QStringLiteral("Selecione um arquivo"));
+            QVERIFY(parte<QLabel>("info_preview")->text().isEmpty());
+            QTest::keyClick(filtro, Qt::Key_Return);
+            QVERIFY(!janela.isNull());
+            QVERIFY(chamadas.empty());
+            return;
+        }
+        const std::string esperado = mirevo::juntar_caminho(pasta, relativos[std::size_t(selecionada)]);
+        QCOMPARE(janela->selecionado().value_or(""), esperado);
+        QTest::keyClick(filtro, Qt::Key_Return);
+        QTRY_VERIFY(janela.isNull());
+        QCOMPARE(chamadas, std::vector<std::string>{esperado});
+    }
+
+    // A filter that found nothing, cleared, shows the tree again.
+    void cd_filtro_desfeito()
+    {
+        abrir_cd_exemplo(nova_pasta("filtro_desfeito"));
+        auto* filtro = parte<QLineEdit>("txt_filtro");
+        filtro->setText(QStringLiteral("ultrassom"));
+        QVERIFY(parte<QLabel>("label_vazia")->isVisibleTo(janela.data()));
+        filtro->clear();
+        QVERIFY(!parte<QLabel>("label_vazia")->isVisibleTo(janela.data()));
+        QVERIFY(arvore()->isVisibleTo(janela.data()));
+        QCOMPARE(imagens_da_arvore().size(), 11);
+    }
+
+    // Widening the browser widens the list or the tree with it.
+    void largura_da_lista_data()
+    {
+        QTest::addColumn<int>("largura");  // of the browser
+        QTest::addColumn<int>("minima");   // of the list's column
+        QTest::addColumn<int>("maxima");
+        QTest::newRow("padrao") << 800 << 300 << 306;
+        QTest::newRow("larga") << 1300 << 480 << 520;
+        QTest::newRow("estreita") << 500 << 300 << 300;
+    }
+    void largura_da_lista()
+    {
+        QFETCH(int, largura);
+        QFETCH(int, minima);
+        QFETCH(int, maxima);
+        abrir_cd_exemplo(nova_pasta("largura"));
+        janela->resize(largura, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(janela.data()));
+        QTRY_COMPARE(janela->width(), std::max(largura, janela->minimumSizeHint().width()));
+        const int obtida = parte<QFrame>("lista_frame")->width();
+        QVERIFY2(obtida >= minima && obtida <= maxima, qPrintable(QString::number(obtida)));
+        QCOMPARE(arvore()->width(), obtida - 10);
     }
 
     void preview_falha_sem_anterior()

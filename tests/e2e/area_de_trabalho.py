@@ -3,10 +3,13 @@
 `mirevo ARQUIVO` (the form the desktop entry's Exec line gives a file
 manager) in a private X server, judged by the screen: the exam must be on
 show without any other step, under the window class and icon the desktop
-entry names; Ctrl+Q then ends the program. Last, where GIO's `gio` tool is
-installed, the way a file manager opens a double-clicked file: the desktop
-entry as the default application for application/dicom, and a file with
-no extension, known by its content."""
+entry names; Ctrl+Q then ends the program. `mirevo PASTA` and `mirevo
+PASTA/DICOMDIR` on an exam CD must open the exam browser on the CD's tree,
+from which Home and Enter load its first image. Last, where GIO's `gio`
+tool is installed, the way a file manager opens a double-clicked file: the
+desktop entry as the default application for application/dicom and
+inode/directory, a file with no extension, known by its content, a CD's
+folder and its DICOMDIR."""
 
 import argparse
 import os
@@ -25,12 +28,13 @@ from ponta_a_ponta import armar_limite  # noqa: E402
 from sessao_x import ALTURA_TELA, LARGURA_TELA, esperar, falha, sessao_x  # noqa: E402
 
 TITULO = "Mirevo - Versão 1.00"
+TITULO_NAVEGADOR = "Selecionar Exame"
 # No session bus: without this libdbus would start one through the X server
 # (dbus-launch), which would outlive the test and, under LeakSanitizer, leave
 # libdbus's autolaunch buffer as a leak at exit.
 SEM_BARRAMENTO = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
 TOLERANCIA_MEDIA = 2.0
-TEMPO_TOTAL = 300  # seconds; ctest's own limit is a little longer
+TEMPO_TOTAL = 420  # seconds; ctest's own limit is a little longer
 
 
 def preto_puro(r, g, b):
@@ -42,7 +46,7 @@ def opcoes_que_imprimem(mirevo):
     ambiente = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "WAYLAND_DISPLAY") and not k.startswith("QT_")}
     casos = [(["--version"], 0, "Mirevo 1.00\n", ""),
-             (["--help"], 0, "Uso: mirevo [ARQUIVO]\n", ""),
+             (["--help"], 0, "Uso: mirevo [ARQUIVO | PASTA]\n", ""),
              (["--desconhecida"], 2, "", "mirevo: opção desconhecida: --desconhecida\nUso: mirevo")]
     for argumentos, codigo, saida, erro in casos:
         r = subprocess.run([mirevo, *argumentos], env=ambiente, capture_output=True, timeout=30)
@@ -87,14 +91,15 @@ class teste:
 
     def esperado(self, largura, altura):
         """What the canvas must show at zoom 1, from mirevo_render."""
-        if (largura, altura) not in self.esperadas:
-            saida = os.path.join(self.tmp, "render_%dx%d.png" % (largura, altura))
+        chave = (self.exame, largura, altura)
+        if chave not in self.esperadas:
+            saida = os.path.join(self.tmp, "render_%d_%dx%d.png" % (len(self.esperadas), largura, altura))
             subprocess.run([self.args.render, self.exame, "--tela", "%dx%d" % (largura, altura),
                             "--saida", saida], check=True, capture_output=True, timeout=120)
             imagem = imagem_rgb.de_arquivo(saida)
-            self.esperadas[(largura, altura)] = imagem_rgb.preta(largura, altura).colada(
+            self.esperadas[chave] = imagem_rgb.preta(largura, altura).colada(
                 imagem, largura // 2 - imagem.largura // 2, altura // 2 - imagem.altura // 2)
-        return self.esperadas[(largura, altura)]
+        return self.esperadas[chave]
 
     def exame_na_tela(self):
         self.ultima = captura(self.x.display)
@@ -124,6 +129,42 @@ class teste:
             raise falha("Ctrl+Q terminou com o código %d" % codigo)
         self.x.esperar_sumir(TITULO)
 
+    def escrever_cd(self):
+        self.cd = os.path.join(self.tmp, "CD do exame")
+        gerado = subprocess.run([self.args.gerar_cd, self.cd], check=True, timeout=60,
+                                capture_output=True)
+        relativos = gerado.stdout.decode().split()
+        # The tree's first image: the earliest study's first series' first.
+        self.primeira_do_cd = os.path.join(self.cd, relativos[5])
+
+    def abrir_cd(self, argumentos, **ambiente):
+        """Started with a CD's folder or its DICOMDIR, the program shows
+        the browser on the CD's tree; Home picks its first image (once the
+        tree is filled: until then it does nothing) and Enter loads it."""
+        programa = self.x.iniciar_programa(argumentos, **SEM_BARRAMENTO, **ambiente)
+        navegador = self.x.esperar_janela(TITULO_NAVEGADOR, 90)
+        self.x.ativar(navegador)
+
+        def escolher_primeira():
+            if not self.x.janelas(TITULO_NAVEGADOR):
+                return True
+            self.x.xdotool("key", "Home", "Return")
+            return False
+        esperar(escolher_primeira, 90, "o navegador do CD abrir a primeira imagem", intervalo=1)
+        self.exame = self.primeira_do_cd
+        esperar(self.exame_na_tela, 90, "a primeira imagem do CD no canvas", intervalo=0.5)
+        self.x.ativar(self.x.esperar_janela(TITULO))
+        self.x.xdotool("key", "ctrl+q")
+        self.x.esperar_sumir(TITULO)
+        return programa
+
+    def cd_pela_linha_de_comando(self):
+        self.escrever_cd()
+        for caminho in (self.cd, os.path.join(self.cd, "DICOMDIR")):
+            codigo = self.abrir_cd([self.args.mirevo, caminho]).wait(timeout=30)
+            if codigo != 0:
+                raise falha("mirevo %s terminou com o código %d" % (caminho, codigo))
+
     def classe_e_icone(self, janela):
 
         classe = re.findall(r'"([^"]*)"', self.x.comando(["xprop", "-id", janela, "WM_CLASS"]))
@@ -146,8 +187,8 @@ class teste:
         configuracao = os.path.join(self.tmp, "config")
         os.makedirs(configuracao, exist_ok=True)
         with open(os.path.join(configuracao, "mimeapps.list"), "w") as f:
-            f.write("[Default Applications]\napplication/dicom=%s\n"
-                    % os.path.basename(self.args.entrada))
+            f.write("[Default Applications]\napplication/dicom=%s\ninode/directory=%s\n"
+                    % ((os.path.basename(self.args.entrada),) * 2))
         # The entry's Exec names the program; it is found on the PATH.
         programas = os.path.join(self.tmp, "programas")
         os.makedirs(programas)
@@ -155,14 +196,16 @@ class teste:
         sem_extensao = os.path.join(self.tmp, "exames ção", "IM0001")
         shutil.copy(self.exame, sem_extensao)
 
-        self.x.iniciar_programa(["gio", "open", sem_extensao], XDG_DATA_HOME=dados,
-                                PATH=programas + os.pathsep + os.environ.get("PATH", ""),
-                                **SEM_BARRAMENTO)
+        caminhos = {"XDG_DATA_HOME": dados, "PATH": programas + os.pathsep + os.environ.get("PATH", "")}
+        self.x.iniciar_programa(["gio", "open", sem_extensao], **caminhos, **SEM_BARRAMENTO)
         janela = self.x.esperar_janela(TITULO)
         esperar(self.exame_na_tela, 90, "o exame aberto pelo gio no canvas", intervalo=0.5)
         self.x.ativar(janela)
         self.x.xdotool("key", "ctrl+q")
         self.x.esperar_sumir(TITULO)
+        # The CD's folder, as a folder; its DICOMDIR, known as DICOM by its content.
+        for caminho in (self.cd, os.path.join(self.cd, "DICOMDIR")):
+            self.abrir_cd(["gio", "open", caminho], **caminhos)
         return True
 
 
@@ -171,6 +214,7 @@ def principal():
     analisador.add_argument("--mirevo", required=True)
     analisador.add_argument("--render", required=True)
     analisador.add_argument("--gerar", required=True)
+    analisador.add_argument("--gerar-cd", required=True)
     analisador.add_argument("--entrada", required=True)
     argumentos = analisador.parse_args()
 
@@ -183,6 +227,7 @@ def principal():
             try:
                 opcoes_que_imprimem(argumentos.mirevo)
                 t.executar()
+                t.cd_pela_linha_de_comando()
                 gerenciador = t.gerenciador_de_arquivos()
             except (falha, subprocess.SubprocessError, OSError, ValueError) as e:
                 signal.alarm(0)
@@ -192,8 +237,8 @@ def principal():
                     print("última captura: " + falha_png, file=sys.stderr)
                 return 1
             signal.alarm(0)
-    print("ok: opções, mirevo ARQUIVO, classe e ícone da janela, Ctrl+Q"
-          + (", duplo clique pelo gio" if gerenciador else ""))
+    print("ok: opções, mirevo ARQUIVO, classe e ícone da janela, Ctrl+Q, mirevo PASTA e DICOMDIR do CD"
+          + (", duplo clique pelo gio num arquivo, numa pasta de CD e no seu DICOMDIR" if gerenciador else ""))
     return 0
 
 

@@ -23,6 +23,15 @@ texto_na_imagem cantos()
     return t;
 }
 
+// The on-image text of an exam whose patient has no name.
+texto_na_imagem anonimo()
+{
+    conjunto_exame ds;
+    ds.definir("PatientName", "");
+    ds.definir("PatientID", "7");
+    return montar_texto_na_imagem(ds, {});
+}
+
 desenho medida(std::vector<std::string> textos)
 {
     desenho d;
@@ -44,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         caso_copia{"nada", std::nullopt, {}, ""},
         caso_copia{"so_os_cantos_em_ordem_de_leitura", cantos(), {},
                    "SILVA MARIA\nID 123\nHospital\nZoom 100%\nPadrão\nCT\n512 × 512\n"},
+        caso_copia{"paciente_sem_nome", anonimo(), {}, "Sem nome\nID 7\nZoom 100%\nPadrão\n"},
         caso_copia{"medidas_sem_texto_na_imagem", std::nullopt,
                    {medida({"12.5 mm"}), desenho{}, medida({"Média 41.2 HU", "DP 3.0"})},
                    "12.5 mm\nMédia 41.2 HU\nDP 3.0\n"},

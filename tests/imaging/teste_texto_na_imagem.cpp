@@ -83,6 +83,7 @@ const linhas paciente_completo{"SILVA JOAO DA", "ID 12345", "Nasc. 31/01/1980", 
 const linhas estudo_completo{"Hospital Central", "15/03/2024", "TC CRANIO", "Série 3  Imagem 12"};
 const linhas aquisicao_completa{"CT", "512 × 256", "Espessura 5 mm"};
 const linhas vista_padrao{"Zoom 100%", "Padrão"};
+const linhas sem_nome{"Sem nome"};
 
 const std::string longo(100, 'x');
 
@@ -91,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         caso_cantos{"completo", exame_completo, {}, paciente_completo, estudo_completo, vista_padrao,
                     aquisicao_completa},
-        caso_cantos{"vazio", {}, {}, {}, {}, vista_padrao, {}},
+        caso_cantos{"vazio", {}, {}, sem_nome, {}, vista_padrao, {}},
+        // A patient without a name says so, wherever the name went missing.
+        caso_cantos{"nome_vazio", {{"PatientName", ""}, {"PatientID", "7"}}, {}, {"Sem nome", "ID 7"}, {},
+                    vista_padrao, {}},
+        caso_cantos{"nome_so_separadores", {{"PatientName", "^^^"}}, {}, sem_nome, {}, vista_padrao, {}},
+        caso_cantos{"nome_so_espacos", {{"PatientName", "   "}}, {}, sem_nome, {}, vista_padrao, {}},
+        caso_cantos{"nome_so_controles", {{"PatientName", "\x01\x02"}}, {}, sem_nome, {}, vista_padrao, {}},
         // A missing value, or one that is only blanks, leaves its line out.
         caso_cantos{"faltando_valores",
                     {{"PatientName", "SOUZA^ANA"},
@@ -105,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"15/03/2024", "Imagem 7"},
                     vista_padrao,
                     {}},
-        caso_cantos{"so_serie", {{"SeriesNumber", "4"}, {"Columns", "512"}}, {}, {}, {"Série 4"}, vista_padrao, {}},
+        caso_cantos{"so_serie", {{"SeriesNumber", "4"}, {"Columns", "512"}}, {}, sem_nome, {"Série 4"}, vista_padrao,
+                    {}},
         caso_cantos{"controles_filtrados",
                     {{"PatientName", "EVIL\nNAME\x1b[31m"}, {"InstitutionName", "A\u202eB\tC"}},
                     {},
@@ -116,18 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
         caso_cantos{"valor_longo_cortado",
                     {{"StudyDescription", longo}},
                     {},
-                    {},
+                    sem_nome,
                     {std::string(limite_valor_na_imagem, 'x') + "…"},
                     vista_padrao,
                     {}},
         // A date that is not eight characters stays as stored.
-        caso_cantos{"data_irregular", {{"PatientBirthDate", "1980"}}, {}, {"Nasc. 1980"}, {}, vista_padrao, {}},
-        caso_cantos{"espessura_decimal", {{"SliceThickness", "0.625"}}, {}, {}, {}, vista_padrao,
+        caso_cantos{"data_irregular", {{"PatientBirthDate", "1980"}}, {}, {"Sem nome", "Nasc. 1980"}, {}, vista_padrao, {}},
+        caso_cantos{"espessura_decimal", {{"SliceThickness", "0.625"}}, {}, sem_nome, {}, vista_padrao,
                     {"Espessura 0.625 mm"}},
-        caso_cantos{"janela", {}, com_janela("J: 400  C: 40"), {}, {}, {"Zoom 150%", "J: 400  C: 40"}, {}},
-        caso_cantos{"um_quadro", {}, no_quadro(0, 1), {}, {}, vista_padrao, {}},
-        caso_cantos{"varios_quadros", {}, no_quadro(4, 30), {}, {}, {"Zoom 100%", "Padrão", "Quadro 5/30"}, {}},
-        caso_cantos{"ultimo_quadro_de_muitos", {}, no_quadro(4294967294u, 4294967295u), {}, {},
+        caso_cantos{"janela", {}, com_janela("J: 400  C: 40"), sem_nome, {}, {"Zoom 150%", "J: 400  C: 40"}, {}},
+        caso_cantos{"um_quadro", {}, no_quadro(0, 1), sem_nome, {}, vista_padrao, {}},
+        caso_cantos{"varios_quadros", {}, no_quadro(4, 30), sem_nome, {}, {"Zoom 100%", "Padrão", "Quadro 5/30"}, {}},
+        caso_cantos{"ultimo_quadro_de_muitos", {}, no_quadro(4294967294u, 4294967295u), sem_nome, {},
                     {"Zoom 100%", "Padrão", "Quadro 4294967295/4294967295"}, {}}),
     [](const testing::TestParamInfo<caso_cantos>& info) { return info.param.nome; });
 

@@ -8,7 +8,7 @@ build=$2
 falhar() { echo "FALHA: $*" >&2; exit 1; }
 
 desktop-file-validate "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "entrada .desktop inválida"
-grep -qx 'MimeType=application/dicom;' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "MimeType ausente"
+grep -qx 'MimeType=application/dicom;inode/directory;' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "MimeType ausente"
 grep -qx 'Categories=Graphics;MedicalSoftware;' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "Categories"
 # A file manager passes the file it opens through %f.
 grep -qx 'Exec=mirevo %f' "$fonte/dist/br.mirevo.Mirevo.desktop" || falhar "Exec sem %f"

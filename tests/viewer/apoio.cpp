@@ -30,8 +30,9 @@ dialogos_gravados::dialogos_gravados()
     dialogos().informacao = [this](QWidget*, const QString& t, const QString& m) {
         informacoes << t + "|" + m;
     };
-    dialogos().escolher_pasta = [this](QWidget*) {
+    dialogos().escolher_pasta = [this](QWidget*, const QString& inicial) {
         ++pedidos_pasta;
+        pastas_iniciais << inicial;
         return resposta_pasta;
     };
 }

@@ -45,6 +45,7 @@ public:
     QStringList erros;        // "title|text"
     QStringList informacoes;  // "title|text"
     int pedidos_pasta = 0;
+    QStringList pastas_iniciais;  // where each chooser opened
     QString resposta_pasta;   // what the folder chooser answers; empty cancels
 };
 

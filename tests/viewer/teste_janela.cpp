@@ -201,6 +201,10 @@ private slots:
         QVERIFY(navegador);
         QCOMPARE(navegador->parent(), j.get());
         navegador->close();
+        // The chooser opens again where the browser last did.
+        dialogos.resposta_pasta.clear();
+        QTest::mouseClick(apoio::achar<QPushButton>(*j, "btn_atalho_abrir"), Qt::LeftButton);
+        QCOMPARE(dialogos.pastas_iniciais, (QStringList{QString(), pasta.path()}));
     }
 
     void doacao()

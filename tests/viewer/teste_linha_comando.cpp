@@ -1,12 +1,18 @@
-// `mirevo [ARQUIVO]`, --help, --version and wrong command lines: what the
-// program prints and the code it ends with, or what the window shows once
-// the file given has been through the same load as the exam browser's.
+// `mirevo [ARQUIVO | PASTA]`, --help, --version and wrong command lines:
+// what the program prints and the code it ends with, or what the window
+// shows once the file given has been through the same load as the exam
+// browser's, or the browser a folder or a DICOMDIR opens.
 
+#include "abrir_caminho.h"
 #include "apoio.h"
 #include "argumentos.h"
+#include "arvore_exames.h"
+#include "dicom_open_window.h"
+#include "fixtures_cd.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +47,12 @@ private slots:
         escrever("ex\xe7\xe3o.dcm", apoio::cinza(200, 200));
         escrever("sem_extensao", apoio::cinza(200, 200));
         escrever("-hifen.dcm", apoio::cinza(200, 200));
+        // An exam CD copied to disk, and a copy that lowered the DICOMDIR's name.
+        mirevo::testes::escrever_cd_exemplo((pasta_bytes + "/cd").toStdString());
+        const std::string minusculo = (pasta_bytes + "/cd minúsculo").toStdString();
+        mirevo::testes::escrever_cd_exemplo(minusculo);
+        QVERIFY(QFile::rename(QFile::decodeName(QByteArray::fromStdString(minusculo + "/DICOMDIR")),
+                              QFile::decodeName(QByteArray::fromStdString(minusculo + "/dicomdir"))));
         // Relative paths are taken from where the program was started.
         QVERIFY(QDir::setCurrent(pasta.path()));
     }
@@ -51,10 +63,11 @@ private slots:
         QTest::addColumn<int>("codigo");
         QTest::addColumn<QString>("saida");
         QTest::addColumn<QString>("erro");
-        // For a window: "vazia", "imagem", or the error box's text.
+        // For a window: "vazia", "imagem", "navegador:PASTA" (the browser on
+        // the folder named PASTA, with the CD's tree) or the error box's text.
         QTest::addColumn<QString>("tela");
 
-        const QString uso = "Uso: mirevo [ARQUIVO]\n";
+        const QString uso = "Uso: mirevo [ARQUIVO | PASTA]\n";
         const QByteArray p = pasta_fixtures + '/';
         QTest::newRow("nenhum") << QByteArrayList{} << 0 << "" << "" << "vazia";
         QTest::newRow("arquivo_bom") << QByteArrayList{p + "bom.dcm"} << 0 << "" << "" << "imagem";
@@ -72,6 +85,15 @@ private slots:
             << "Erro: o arquivo não existe ou não é um arquivo comum";
         QTest::newRow("dicom_sem_imagem") << QByteArrayList{p + "sem imagem.dcm"} << 0 << "" << ""
                                           << "Erro: o arquivo não contém uma imagem";
+        QTest::newRow("pasta_do_cd") << QByteArrayList{p + "cd"} << 0 << "" << "" << "navegador:cd";
+        QTest::newRow("pasta_com_barra_final") << QByteArrayList{p + "cd/"} << 0 << "" << "" << "navegador:cd";
+        QTest::newRow("pasta_relativa") << QByteArrayList{"cd"} << 0 << "" << "" << "navegador:cd";
+        QTest::newRow("dicomdir") << QByteArrayList{p + "cd/DICOMDIR"} << 0 << "" << "" << "navegador:cd";
+        QTest::newRow("dicomdir_relativo_em_minusculas")
+            << QByteArrayList{"cd minúsculo/dicomdir"} << 0 << "" << "" << "navegador:cd minúsculo";
+        QTest::newRow("dicomdir_de_pasta_inexistente")
+            << QByteArrayList{p + "nao_existe/DICOMDIR"} << 0 << "" << ""
+            << "Erro: o arquivo não existe ou não é um arquivo comum";
         QTest::newRow("help") << QByteArrayList{"--help"} << 0 << uso << "" << "";
         QTest::newRow("help_antes_do_arquivo") << QByteArrayList{"--help", p + "bom.dcm"} << 0 << uso
                                                << "" << "";
@@ -113,9 +135,21 @@ private slots:
         auto j = apoio::janela_pronta();
         QVERIFY(j);
         QCOMPARE(decisao.arquivo.has_value(), tela != "vazia");
+        if (tela.startsWith("navegador:")) {
+            mirevo::visualizador::abrir_caminho(*j, *decisao.arquivo);
+            auto* navegador = j->findChild<dicom_open_window*>();
+            QVERIFY(navegador);
+            QCOMPARE(apoio::achar<QLabel>(*navegador, "label_pasta")->text(), "Pasta: " + tela.section(':', 1));
+            QTRY_VERIFY_WITH_TIMEOUT(navegador->lista_completa(), 60000);
+            QCOMPARE(apoio::achar<arvore_exames>(*navegador, "arvore_exames")->quantas_imagens(), 11);
+            QVERIFY2(dialogos.erros.isEmpty(), qPrintable(dialogos.erros.join(';')));
+            QVERIFY(!j->item_imagem_exibido());
+            navegador->close();
+            return;
+        }
         if (decisao.arquivo) {
             QSignalSpy terminada(j.get(), &mirevo::visualizador::mirevo::carga_terminada);
-            j->carregar_exame_direto(*decisao.arquivo);
+            mirevo::visualizador::abrir_caminho(*j, *decisao.arquivo);
             QVERIFY(terminada.wait(60000));
             QCOMPARE(decisao.arquivo, argv.back());
         }
