@@ -4,6 +4,7 @@
 #include "dicom_open_window.h"
 #include "fixtures_cd.h"
 #include "fixtures_dicom.h"
+#include "fixtures_dicomdir.h"
 #include "caminho.h"
 #include "listagem_pasta.h"
 #include "ordem_exames.h"
@@ -974,6 +975,24 @@ private slots:
         QCOMPARE(linha_do_nome(), QStringLiteral("Nome: SEGUNDA"));
         QTest::keyClick(arvore(), Qt::Key_Return);
         QCOMPARE(QString::fromStdString(chamadas.at(0)), QString::fromStdString(pasta) + "/" + esperadas.at(2));
+    }
+
+    // A DICOMDIR whose links loop keeps the images it could place, and one
+    // line under the tree says that some were left out.
+    void cd_com_ligacao_quebrada()
+    {
+        const std::string pasta = nova_pasta("quebrado");
+        auto plano = mirevo::testes::plano_ligado(2, 2);
+        plano.registros[4].proximo.registro = 3;
+        mirevo::testes::escrever_dicomdir(fs::path(pasta) / "DICOMDIR", plano);
+        for (const char* imagem : {"IM0_0", "IM0_1", "IM1_0", "IM1_1"})
+            mirevo::testes::escrever_dicom(fs::path(pasta) / imagem, paciente(imagem));
+        abrir(pasta);
+        QTRY_VERIFY_WITH_TIMEOUT(janela->lista_completa(), espera_leitura);
+        QCOMPARE(arvore()->quantas_imagens(), 4);
+        auto* aviso = parte<QLabel>("label_aviso");
+        QVERIFY(aviso->isVisible());
+        QVERIFY2(aviso->text().contains(QStringLiteral("ficaram de fora")), qPrintable(aviso->text()));
     }
 
     // While the search has found nothing yet, the list says it is searching;
