@@ -283,6 +283,11 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
     return std::move(ler_lote({quadro, caminho, 1}, cancelar).front());
 }
 
+conjunto_exame cliente_leitor::ler_cabecalho(const std::string& caminho, const cancelamento* cancelar) const
+{
+    return std::move(ler_lote({quadro_cabecalho, caminho, 1}, cancelar).front().ds);
+}
+
 std::vector<exame_lido> cliente_leitor::ler_quadros(const std::string& caminho, std::uint32_t primeiro,
                                                     std::uint32_t quantos, const cancelamento* cancelar) const
 {

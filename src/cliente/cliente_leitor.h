@@ -93,6 +93,10 @@ public:
     std::vector<exame_lido> ler_quadros(const std::string& caminho, std::uint32_t primeiro, std::uint32_t quantos,
                                         const cancelamento* cancelar = nullptr) const;
 
+    // The data elements of the file at `caminho`, no pixel decoded: its own
+    // reader, as for a frame. Throws as ler().
+    conjunto_exame ler_cabecalho(const std::string& caminho, const cancelamento* cancelar = nullptr) const;
+
     // Starts the spare reader now instead of at the first read.
     void preparar() const;
     // The same, started away from the caller's thread; a failure is left

@@ -40,6 +40,13 @@
 //
 // An index names a record of the level above, from 1; 0 means none.
 //
+// A request for frame quadro_cabecalho asks for the data elements alone,
+// no pixel decoded (what ordering a series needs of each file); its answer
+// may also be:
+//
+//   u8  estado = 3                  the elements follow
+//   u32 elementos                   then each as in an exam answer
+//
 // Integers are little endian. Nothing may follow the last field of any.
 
 #include "erro_leitura.h"
@@ -68,7 +75,8 @@ struct erro_pedido : erro_leitura {
 
 // Frames `quadro` to `quadro + quantos - 1` of the file at `caminho`. With
 // more than one, the reader answers once per frame, in order, all with the
-// samples inline, and stops after the first error answer.
+// samples inline, and stops after the first error answer. A batch stays
+// below quadro_cabecalho and quadro_dicomdir, which ask for one answer.
 struct pedido_leitura {
     std::uint32_t quadro = 0;
     std::string caminho;
@@ -89,7 +97,7 @@ enum class via_pixels : std::uint8_t {
 // The request in one buffer, so that a single write() puts it in the pipe
 // whole. Throws erro_pedido for an empty or too long path or one with a NUL,
 // or a count of frames of 0, above max_quadros_pedido, or of several with
-// the DICOMDIR listing or past the largest index.
+// the DICOMDIR listing or the header alone, or past the largest index.
 std::string codificar_pedido(const pedido_leitura& pedido);
 
 // Writing side of the answer, used by the reader. Throw std::system_error on
@@ -135,7 +143,8 @@ struct resposta_leitor {
 
 // Parses one complete answer. An error answer is thrown as erro_leitura with
 // the reader's text; malformed input is thrown as erro_resposta. Unless
-// `ultima`, more answers of the same request may follow an exam.
+// `ultima`, more answers of the same request may follow an exam. A header
+// answer comes back as an exam without pixels (no rows, no samples).
 resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {}, bool ultima = true);
 
 // DICOMDIR listing: the reader parses the directory, the viewer only reads
@@ -182,6 +191,8 @@ struct dicomdir_lido {
 // pixels whose data set holds each field under its own key; dicomdir_de
 // gives it back.
 inline constexpr std::uint32_t quadro_dicomdir = 0xFFFFFFFFu;
+inline constexpr std::uint32_t quadro_cabecalho = 0xFFFFFFFEu;
+void escrever_cabecalho(int fd, const conjunto_exame& ds);
 void escrever_dicomdir(int fd, const dicomdir_lido& diretorio);
 dicomdir_lido dicomdir_de(const exame_lido& resposta);
 

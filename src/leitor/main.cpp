@@ -6,7 +6,8 @@
 // and then waits on standard input for the request. `mirevo_leitor ARQUIVO`
 // reads frame 0 of ARQUIVO at once, for use by hand. A request for several
 // frames gets one answer per frame. A request for frame quadro_dicomdir
-// lists the records of the DICOMDIR it names.
+// lists the records of the DICOMDIR it names; one for quadro_cabecalho
+// sends the data elements alone.
 #include "decodificador.h"
 #include "dicomdir.h"
 #include "memoria_quente.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         if (pedido.quantos > 1) saida.pixels = -1;
         arquivo = abrir_e_travar(pedido.caminho, trava);
         if (pedido.quadro == mirevo::quadro_dicomdir) return mirevo::listar_dicomdir(*arquivo);
+        if (pedido.quadro == mirevo::quadro_cabecalho) return mirevo::ler_cabecalho(*arquivo);
         return mirevo::decodificar(*arquivo, pedido.quadro);
     });
     // The rest of a batch, each frame parsed afresh from the open file, until

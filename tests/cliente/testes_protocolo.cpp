@@ -277,11 +277,13 @@ TEST(pedido, lote_impossivel_nao_vira_pedido)
         {0, "a.dcm", 0},
         {0, "a.dcm", mirevo::max_quadros_pedido + 1},
         {mirevo::quadro_dicomdir, "DICOMDIR", 2},
-        {mirevo::quadro_dicomdir - 1, "a.dcm", 2},
+        {mirevo::quadro_cabecalho, "a.dcm", 2},
+        {mirevo::quadro_cabecalho - 1, "a.dcm", 2},
     };
     for (const auto& p : recusados)
         EXPECT_THROW(mirevo::codificar_pedido(p), mirevo::erro_pedido) << p.quadro << " + " << p.quantos;
-    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_dicomdir - 2, "a.dcm", 2}));
+    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_cabecalho - 2, "a.dcm", 2}));
+    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_cabecalho, "a.dcm", 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,5 +363,48 @@ TEST(arquivos_dicomdir, alem_dos_limites_e_recusada)
     longo.pacientes[0].nome.pop_back();
     EXPECT_NO_THROW(interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, longo); })));
 }
+
+// The header alone: the elements come back as they went, with no pixel
+// field at all, and the answer is held to the same limits as an exam's.
+TEST(cabecalho, ida_e_volta_sem_pixels)
+{
+    const auto e = exemplo();
+    const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_cabecalho(fd, e.ds); }));
+    EXPECT_EQ(lido.exame.ds.elementos(), e.ds.elementos());
+    EXPECT_EQ(lido.exame.pixels.linhas, 0u);
+    EXPECT_EQ(lido.exame.pixels.total_amostras(), 0u);
+    EXPECT_EQ(lido.bytes_pixels, 0u);
+    EXPECT_EQ(interpretar(capturar([](int fd) { mirevo::escrever_cabecalho(fd, {}); })).exame.ds.elementos().size(), 0u);
+}
+
+TEST(cabecalho, truncado_ou_com_sobra_e_recusado)
+{
+    auto completo = capturar([](int fd) { mirevo::escrever_cabecalho(fd, exemplo().ds); });
+    for (std::size_t n = 0; n < completo.size(); ++n) {
+        const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
+        EXPECT_THROW(interpretar(parte), mirevo::erro_resposta) << "truncado em " << n;
+    }
+    completo.push_back(0);
+    EXPECT_THROW(interpretar(completo), mirevo::erro_resposta);
+}
+
+class cabecalho_corrompido : public testing::TestWithParam<caso_corrompido> {};
+
+TEST_P(cabecalho_corrompido, e_recusado)
+{
+    auto b = capturar([](int fd) { mirevo::escrever_cabecalho(fd, exemplo().ds); });
+    GetParam().corromper(b);
+    EXPECT_THROW(interpretar(b), mirevo::erro_resposta);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    protocolo, cabecalho_corrompido,
+    testing::Values(
+        caso_corrompido{"elementos_demais", [](bytes& b) { gravar_u32(b, 9, 0xFFFFFFFF); }},
+        caso_corrompido{"palavra_chave_vazia", [](bytes& b) { b[inicio_elementos] = 0; b[inicio_elementos + 1] = 0; }},
+        caso_corrompido{"palavra_chave_com_simbolo", [](bytes& b) { b[inicio_elementos + 2] = '/'; }},
+        // The last value, PixelSpacing's, said to run on past the answer.
+        caso_corrompido{"valor_alem_do_fim", [](bytes& b) { gravar_u32(b, b.size() - std::strlen("0.5\\0.25") - 4, 1000); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
