@@ -1,0 +1,37 @@
+#include "cabecalhos.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace mirevo {
+
+std::vector<std::optional<conjunto_exame>> ler_cabecalhos(const std::vector<std::string>& caminhos,
+                                                          unsigned leitores, const cancelamento* parar)
+{
+    std::vector<std::optional<conjunto_exame>> saida(caminhos.size());
+    std::atomic<std::size_t> proximo{0};
+    std::atomic<bool> cancelado{false};
+    const auto trabalhar = [&] {
+        // A header is a glance, like a preview: a stuck reader gives up as soon.
+        const cliente_leitor leitor(limites_preview);
+        for (std::size_t i; !cancelado && (i = proximo++) < caminhos.size();) {
+            try {
+                saida[i] = leitor.ler_cabecalho(caminhos[i], parar);
+            } catch (const erro_cancelado&) {
+                cancelado = true;
+            } catch (const erro_leitura&) {
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> linhas;
+        const unsigned n = std::clamp<unsigned>(leitores, 1, unsigned(std::max<std::size_t>(caminhos.size(), 1)));
+        for (unsigned k = 1; k < n; ++k) linhas.emplace_back(trabalhar);
+        trabalhar();
+    }
+    if (cancelado) throw erro_cancelado("leitura cancelada");
+    return saida;
+}
+
+} // namespace mirevo
