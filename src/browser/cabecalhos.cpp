@@ -15,9 +15,11 @@ std::vector<std::optional<conjunto_exame>> ler_cabecalhos(const std::vector<std:
     const auto trabalhar = [&] {
         // A header is a glance, like a preview: a stuck reader gives up as soon.
         const cliente_leitor leitor(limites_preview);
-        for (std::size_t i; !cancelado && (i = proximo++) < caminhos.size();) {
+        for (std::size_t inicio; !cancelado && (inicio = proximo.fetch_add(max_cabecalhos_pedido)) < caminhos.size();) {
+            const std::size_t fim = std::min<std::size_t>(inicio + max_cabecalhos_pedido, caminhos.size());
             try {
-                saida[i] = leitor.ler_cabecalho(caminhos[i], parar);
+                auto lidos = leitor.ler_cabecalhos({caminhos.begin() + std::ptrdiff_t(inicio), caminhos.begin() + std::ptrdiff_t(fim)}, parar);
+                std::move(lidos.begin(), lidos.end(), saida.begin() + std::ptrdiff_t(inicio));
             } catch (const erro_cancelado&) {
                 cancelado = true;
             } catch (const erro_leitura&) {

@@ -4,7 +4,7 @@
 // DICOMDIR record sits under; in a folder (or for a file the CD's DICOMDIR
 // does not name), the files beside it, ".dcm" entries and files that start
 // like DICOM, with its Series Instance UID. Every header is read by the
-// isolated reader, one file per reader.
+// isolated reader, a few files per reader (cabecalhos.h).
 
 #include "cliente_leitor.h"
 #include "pilhas.h"

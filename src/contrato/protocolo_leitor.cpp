@@ -358,24 +358,40 @@ namespace {
 bool quantidade_valida(const pedido_leitura& p)
 {
     static_assert(quadro_cabecalho < quadro_dicomdir);
+    if (p.quadro == quadro_cabecalho) return p.quantos >= 1 && p.quantos <= max_cabecalhos_pedido;
     if (p.quantos == 0 || p.quantos > max_quadros_pedido) return false;
     return p.quantos == 1 || p.quadro <= quadro_cabecalho - p.quantos;
 }
+
+bool caminho_valido(std::string_view c)
+{
+    return !c.empty() && c.size() <= max_caminho_pedido && c.find('\0') == std::string_view::npos;
+}
+
+// The path field: one path, or a header request's paths separated by NUL.
+constexpr std::size_t max_campo_caminhos = max_caminho_pedido * max_cabecalhos_pedido + max_cabecalhos_pedido - 1;
 
 } // namespace
 
 std::string codificar_pedido(const pedido_leitura& pedido)
 {
-    const std::string& c = pedido.caminho;
-    if (c.empty() || c.size() > max_caminho_pedido || c.find('\0') != std::string::npos)
-        throw erro_pedido("caminho inválido");
-    if (!quantidade_valida(pedido)) throw erro_pedido("número de quadros inválido");
+    std::string campo = pedido.caminho;
+    if (!caminho_valido(campo)) throw erro_pedido("caminho inválido");
+    for (const std::string& outro : pedido.outros_caminhos) {
+        if (!caminho_valido(outro)) throw erro_pedido("caminho inválido");
+        campo += '\0';
+        campo += outro;
+    }
+    const bool cabecalhos = pedido.quadro == quadro_cabecalho;
+    if (!quantidade_valida(pedido) || (cabecalhos ? pedido.outros_caminhos.size() + 1 != pedido.quantos
+                                                  : !pedido.outros_caminhos.empty()))
+        throw erro_pedido("número de quadros inválido");
     escritor e(-1);
     e.bytes(magica_pedido, sizeof magica_pedido);
     e.numero(pedido.quadro);
     e.numero(pedido.quantos);
-    e.numero(static_cast<std::uint32_t>(c.size()));
-    e.bytes(c.data(), c.size());
+    e.numero(static_cast<std::uint32_t>(campo.size()));
+    e.bytes(campo.data(), campo.size());
     return std::move(e).conteudo();
 }
 
@@ -391,11 +407,27 @@ pedido_leitura interpretar_pedido(fonte_bytes& fonte)
         || !fonte.ler(&n, sizeof n))
         recusar("pedido incompleto");
     if (!quantidade_valida(pedido)) recusar("número de quadros");
-    if (n == 0 || n > max_caminho_pedido) recusar("tamanho do caminho");
-    pedido.caminho.resize(n);
-    if (!fonte.ler(pedido.caminho.data(), n)) recusar("pedido incompleto");
-    if (pedido.caminho.find('\0') != std::string::npos) recusar("caminho com byte nulo");
+    const bool cabecalhos = pedido.quadro == quadro_cabecalho;
+    if (n == 0 || n > (cabecalhos ? max_campo_caminhos : max_caminho_pedido)) recusar("tamanho do caminho");
+    std::string campo(n, '\0');
+    if (!fonte.ler(campo.data(), n)) recusar("pedido incompleto");
     if (!fonte.no_fim()) recusar("dados após o fim");
+    if (!cabecalhos) {
+        if (!caminho_valido(campo)) recusar("caminho com byte nulo");
+        pedido.caminho = std::move(campo);
+        return pedido;
+    }
+    std::vector<std::string> caminhos;
+    for (std::string_view resto = campo;;) {
+        const auto nulo = resto.find('\0');
+        if (!caminho_valido(resto.substr(0, nulo))) recusar("caminho inválido");
+        caminhos.emplace_back(resto.substr(0, nulo));
+        if (nulo == std::string_view::npos) break;
+        resto.remove_prefix(nulo + 1);
+    }
+    if (caminhos.size() != pedido.quantos) recusar("número de caminhos");
+    pedido.caminho = std::move(caminhos.front());
+    pedido.outros_caminhos.assign(std::make_move_iterator(caminhos.begin() + 1), std::make_move_iterator(caminhos.end()));
     return pedido;
 }
 
@@ -419,7 +451,7 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
         const auto n = in.numero<std::uint32_t>();
         if (n > limites.max_valor) in.falhar("mensagem grande demais");
         std::string mensagem = utf8_saneado(in.texto(n));
-        if (!fonte.no_fim()) in.falhar("dados após o fim");
+        if (ultima && !fonte.no_fim()) in.falhar("dados após o fim");
         throw erro_leitura(mensagem);
     }
     resposta_leitor resposta;
@@ -429,7 +461,7 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
     case estado_cabecalho: resposta = in.cabecalho(); break;
     default: in.falhar("estado desconhecido");
     }
-    if ((ultima || estado != estado_exame) && !fonte.no_fim()) in.falhar("dados após o fim");
+    if ((ultima || estado == estado_arquivos) && !fonte.no_fim()) in.falhar("dados após o fim");
     return resposta;
 }
 

@@ -41,8 +41,9 @@
 // An index names a record of the level above, from 1; 0 means none.
 //
 // A request for frame quadro_cabecalho asks for the data elements alone,
-// no pixel decoded (what ordering a series needs of each file); its answer
-// may also be:
+// no pixel decoded (what ordering a series needs of each file), of up to
+// max_cabecalhos_pedido files: `quantos` paths, separated by a NUL byte in
+// the path field. It gets one answer per file, in order, each an error or:
 //
 //   u8  estado = 3                  the elements follow
 //   u32 elementos                   then each as in an exam answer
@@ -81,6 +82,8 @@ struct pedido_leitura {
     std::uint32_t quadro = 0;
     std::string caminho;
     std::uint32_t quantos = 1;
+    // With quadro_cabecalho, the files after `caminho` (quantos - 1 of them).
+    std::vector<std::string> outros_caminhos = {};
 };
 
 // A key of the answer's data set: a dictionary keyword as DCMTK spells it.
@@ -97,7 +100,8 @@ enum class via_pixels : std::uint8_t {
 // The request in one buffer, so that a single write() puts it in the pipe
 // whole. Throws erro_pedido for an empty or too long path or one with a NUL,
 // or a count of frames of 0, above max_quadros_pedido, or of several with
-// the DICOMDIR listing or the header alone, or past the largest index.
+// the DICOMDIR listing, or past the largest index; or for headers, a count
+// that is not the number of paths or is above max_cabecalhos_pedido.
 std::string codificar_pedido(const pedido_leitura& pedido);
 
 // Writing side of the answer, used by the reader. Throw std::system_error on
@@ -143,7 +147,8 @@ struct resposta_leitor {
 
 // Parses one complete answer. An error answer is thrown as erro_leitura with
 // the reader's text; malformed input is thrown as erro_resposta. Unless
-// `ultima`, more answers of the same request may follow an exam. A header
+// `ultima`, more answers of the same request may follow an exam, a header
+// or an error. A header
 // answer comes back as an exam without pixels (no rows, no samples).
 resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {}, bool ultima = true);
 
