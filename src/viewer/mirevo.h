@@ -277,8 +277,9 @@ private:
     void mostrar_imagem_pilha(std::uint32_t indice);
     void ler_imagem_pilha(std::uint32_t indice);
     void exibir_imagem_pilha(std::uint32_t indice, const ::mirevo::imagem_pilha& imagem);
-    // Reads the next image the read-ahead order names, unless one is being
-    // read or the cache has no room for it.
+    // Reads the next images the read-ahead order names (one per reader of
+    // leitores_antecipacao), unless some are being read or the cache has no
+    // room for them.
     void antecipar();
     void relatar_falha_pilha(const std::exception_ptr& erro, std::uint32_t indice);
 
@@ -290,7 +291,9 @@ private:
     ::mirevo::cache_pilha cache_pilha_{orcamento_pilha_sistema()};
     std::set<std::uint32_t> falhas_pilha_;  // images not to read ahead again
     int sentido_pilha_ = 1;                 // the way the user last scrolled
-    std::shared_ptr<const ::mirevo::cliente_leitor> leitor_antecipacao;
+    // Readers that read ahead side by side, each with its own spare: an
+    // image's read is mostly a reader's start, which two cores overlap.
+    std::vector<std::shared_ptr<const ::mirevo::cliente_leitor>> leitores_antecipacao;
 
     ::mirevo::vista vista_;
     ::mirevo::caixa_ferramentas ferramentas_;

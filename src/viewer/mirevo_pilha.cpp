@@ -14,6 +14,9 @@
 
 #include <QStatusBar>
 
+#include <algorithm>
+#include <thread>
+
 #include <unistd.h>
 
 namespace mirevo::visualizador {
@@ -22,6 +25,11 @@ namespace {
 
 // How long a slice's failure stays in the status line.
 constexpr int ms_aviso_falha = 10000;
+// Images read ahead at once.
+constexpr std::size_t leitores_lado_a_lado = 3;
+
+// A batch of the read-ahead: each image, or none when it failed.
+using lote_antecipado = std::vector<std::pair<std::uint32_t, std::optional<::mirevo::imagem_pilha>>>;
 
 // One file of the stack, read and normalised off the window's thread.
 ::mirevo::imagem_pilha ler_imagem(const ::mirevo::cliente_leitor& leitor, const std::string& caminho,
@@ -96,9 +104,9 @@ void mirevo::montar_pilha(const std::optional<std::string>& pasta_lista)
                     cache_pilha_.guardar(pilha_->exibida, {std::make_shared<const ::mirevo::conjunto_exame>(*ds),
                                                            exibido_.pixel_original()},
                                          pilha_->exibida);
-                    if (!leitor_antecipacao)
-                        leitor_antecipacao = std::make_shared<const ::mirevo::cliente_leitor>(
-                            ::mirevo::limites_carga, leitor_carga->executavel());
+                    while (leitores_antecipacao.size() < leitores_lado_a_lado)
+                        leitores_antecipacao.push_back(std::make_shared<const ::mirevo::cliente_leitor>(
+                            ::mirevo::limites_carga, leitor_carga->executavel()));
                     if (!leitor_quadros)
                         leitor_quadros = std::make_shared<const ::mirevo::cliente_leitor>(
                             ::mirevo::limites_carga, leitor_carga->executavel());
@@ -176,27 +184,51 @@ void mirevo::antecipar()
     if (!pilha_ || antecipacao.em_andamento())
         return;
     const std::uint32_t atual = pilha_->exibida;
-    const auto proxima = ::mirevo::proxima_antecipacao(
-        atual, sentido_pilha_, std::uint32_t(pilha_->arquivos.size()),
-        [this](std::uint32_t i) { return cache_pilha_.contem(i) || falhas_pilha_.count(i) != 0; });
-    if (!proxima || !cache_pilha_.cabe(*proxima, ::mirevo::cache_pilha::custo(*exibido_.pixel_original()), atual))
+    const std::size_t custo = ::mirevo::cache_pilha::custo(*exibido_.pixel_original());
+    std::vector<std::pair<std::uint32_t, std::string>> escolhidas;
+    std::size_t reservado = 0;
+    while (escolhidas.size() < leitores_antecipacao.size()) {
+        const auto proxima = ::mirevo::proxima_antecipacao(
+            atual, sentido_pilha_, std::uint32_t(pilha_->arquivos.size()), [&](std::uint32_t i) {
+                return cache_pilha_.contem(i) || falhas_pilha_.count(i) != 0
+                       || std::any_of(escolhidas.begin(), escolhidas.end(), [i](const auto& e) { return e.first == i; });
+            });
+        // Room for it besides the ones already chosen.
+        if (!proxima || !cache_pilha_.cabe(*proxima, custo + reservado, atual)) break;
+        reservado += custo;
+        escolhidas.emplace_back(*proxima, pilha_->arquivos[*proxima]);
+    }
+    if (escolhidas.empty())
         return;
-    const std::uint32_t indice = *proxima;
     try {
-        antecipacao.iniciar<::mirevo::imagem_pilha>(
-            [leitor = leitor_antecipacao, caminho = pilha_->arquivos[indice]](const ::mirevo::cancelamento& c) {
-                return ler_imagem(*leitor, caminho, c);
+        antecipacao.iniciar<lote_antecipado>(
+            [leitores = leitores_antecipacao, escolhidas](const ::mirevo::cancelamento& c) {
+                lote_antecipado lote(escolhidas.size());
+                {
+                    std::vector<std::jthread> linhas;
+                    for (std::size_t k = 0; k < escolhidas.size(); ++k)
+                        linhas.emplace_back([&, k] {
+                            lote[k].first = escolhidas[k].first;
+                            try {
+                                lote[k].second = ler_imagem(*leitores[k], escolhidas[k].second, c);
+                            } catch (...) {
+                            }
+                        });
+                }
+                if (c.cancelado()) throw ::mirevo::erro_cancelado("antecipação substituída");
+                return lote;
             },
-            [this, indice](::mirevo::imagem_pilha&& imagem) {
-                cache_pilha_.guardar(indice, std::move(imagem), pilha_->exibida);
+            [this](lote_antecipado&& lote) {
+                // A failure is reported only when the user asks for that
+                // image: reading ahead is no request.
+                for (auto& [indice, imagem] : lote) {
+                    if (imagem) cache_pilha_.guardar(indice, std::move(*imagem), pilha_->exibida);
+                    else falhas_pilha_.insert(indice);
+                }
                 if (reproduzindo()) tique_reproducao();
                 antecipar();
             },
-            // Reported only when the user asks for it: reading ahead is no request.
-            [this, indice](std::exception_ptr) {
-                falhas_pilha_.insert(indice);
-                antecipar();
-            });
+            [](std::exception_ptr) {});
     } catch (...) {
     }
 }
