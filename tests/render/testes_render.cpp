@@ -511,8 +511,9 @@ TEST_F(render, cd_com_arquivo_e_recusado)
 }
 
 // --pilha: the stack a file belongs to. The series is written in a
-// shuffled order under shuffled names, beside another series' file and a
-// file that is not DICOM, which stay out of it.
+// shuffled order under shuffled names, beside another series' file, a file
+// that is not DICOM and a ".dcm" one that is not either (its reader answers
+// an error among the series' headers), which all stay out of it.
 class render_pilha : public render {
 protected:
     void SetUp() override
@@ -523,6 +524,9 @@ protected:
         outra.elementos = {{"SeriesInstanceUID", "1.2.826.0.1.9.2"}};
         mirevo::testes::escrever_dicom(pasta / "OUTRA", outra);
         std::fclose(std::fopen((pasta / "LEIAME.txt").c_str(), "w"));
+        std::FILE* quebrado = std::fopen((pasta / "IM3b.dcm").c_str(), "w");
+        std::fputs("não sou DICOM", quebrado);
+        std::fclose(quebrado);
     }
 
     std::string esperado(std::size_t indice) const
