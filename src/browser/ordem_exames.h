@@ -5,6 +5,7 @@
 // searched folder's by sub-folder, in natural order (IM2 before IM10). The
 // browser's tree and the main window's Ctrl+Page Down both follow it.
 
+#include "ordem_natural.h"
 #include "protocolo_leitor.h"
 
 #include <cstdint>
@@ -30,11 +31,6 @@ struct exame_encontrado {
     // A ".dcm" file at a CD's root that its DICOMDIR does not name.
     bool avulso = false;
 };
-
-// Negative, zero or positive as `a` sorts before, with or after `b`: runs of
-// digits by their value (IM2 before IM10), the rest in any letter case, and
-// the bytes themselves last, so that only equal strings compare equal.
-int comparar_natural(std::string_view a, std::string_view b);
 
 // Where a node goes among its siblings, field by field.
 struct posicao_no {

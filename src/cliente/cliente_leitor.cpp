@@ -283,6 +283,69 @@ exame_lido cliente_leitor::ler(const std::string& caminho, std::uint32_t quadro,
     return std::move(ler_lote({quadro, caminho, 1}, cancelar).front());
 }
 
+conjunto_exame cliente_leitor::ler_cabecalho(const std::string& caminho, const cancelamento* cancelar) const
+{
+    return std::move(ler_lote({quadro_cabecalho, caminho, 1}, cancelar).front().ds);
+}
+
+std::vector<std::optional<conjunto_exame>> cliente_leitor::ler_cabecalhos(const std::vector<std::string>& caminhos,
+                                                                         const cancelamento* cancelar) const
+{
+    if (cancelar && cancelar->cancelado()) throw erro_cancelado(texto_cancelado);
+    if (::access(executavel_.c_str(), X_OK) != 0)
+        throw erro_leitura("leitor de DICOM não encontrado: " + executavel_);
+    std::string pedido;
+    try {
+        pedido = codificar_pedido({quadro_cabecalho, caminhos.at(0), std::uint32_t(caminhos.size()),
+                                   {caminhos.begin() + 1, caminhos.end()}});
+    } catch (const std::exception&) {
+        throw erro_leitura("não foi possível abrir o arquivo");
+    }
+    for (int tentativa = 0;; ++tentativa) {
+        std::unique_ptr<filho_leitor> filho = reserva_->tomar();
+        const bool repetivel = filho && tentativa == 0;
+        if (!filho) filho = reserva_->iniciar();
+        if (repetivel && !filho->vivo()) continue;
+        const bool enviado = filho->enviar(pedido);
+        const auto prazo = relogio::now() + limites_.tempo;
+        struct repor_no_fim {
+            reserva& r;
+            ~repor_no_fim() { r.repor(); }
+        } ao_fim{*reserva_};
+        if (!enviado) {
+            if (repetivel) continue;
+            throw explicar_fim(filho->esperar(prazo), "pedido não entregue");
+        }
+        fonte_pipe fonte(filho->resposta(), prazo, limites_.tempo, cancelar);
+        std::vector<std::optional<conjunto_exame>> saida(caminhos.size());
+        bool repetir = false;
+        for (std::size_t i = 0; i < caminhos.size() && !repetir; ++i) {
+            try {
+                saida[i] = std::move(interpretar_resposta(fonte, {}, i + 1 == caminhos.size()).exame.ds);
+            } catch (const erro_resposta& e) {
+                // Broken output: the reader died or lied; what came before is
+                // whole, the rest is unknown. Nothing at all is the reader's
+                // failure, not the files'.
+                if (i > 0) break;
+                const auto status = filho->esperar(prazo);
+                if (!status) throw erro_tempo("a leitura excedeu o limite de " + segundos(limites_.tempo));
+                repetir = repetivel && filho->pedido_pendente();
+                if (!repetir) throw explicar_fim(status, e.what());
+            } catch (const erro_cancelado&) {
+                throw;
+            } catch (const erro_tempo&) {
+                throw;
+            } catch (const erro_leitura&) {
+                // That file's own error answer: the next one follows.
+            }
+        }
+        if (repetir) continue;
+        filho->matar();
+        reserva_->descartar(std::move(filho));
+        return saida;
+    }
+}
+
 std::vector<exame_lido> cliente_leitor::ler_quadros(const std::string& caminho, std::uint32_t primeiro,
                                                     std::uint32_t quantos, const cancelamento* cancelar) const
 {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,19 @@ public:
     // first frame fails; a later one that fails ends the batch early.
     std::vector<exame_lido> ler_quadros(const std::string& caminho, std::uint32_t primeiro, std::uint32_t quantos,
                                         const cancelamento* cancelar = nullptr) const;
+
+    // The data elements of the file at `caminho`, no pixel decoded: its own
+    // reader, as for a frame. Throws as ler().
+    conjunto_exame ler_cabecalho(const std::string& caminho, const cancelamento* cancelar = nullptr) const;
+    // The data elements of 1 to max_cabecalhos_pedido files with one reader,
+    // which opens them all before it locks itself: beside each path, its
+    // elements or none when it failed (not DICOM, damaged, unreadable). A
+    // file that takes that reader over could answer for the others of its
+    // batch, never reach anything else; their pixels are never read this
+    // way. Throws erro_leitura when the reader gives no usable answer at all,
+    // erro_cancelado once `cancelar` is cancelled.
+    std::vector<std::optional<conjunto_exame>> ler_cabecalhos(const std::vector<std::string>& caminhos,
+                                                              const cancelamento* cancelar = nullptr) const;
 
     // Starts the spare reader now instead of at the first read.
     void preparar() const;

@@ -11,6 +11,9 @@ namespace mirevo {
 inline constexpr std::size_t max_caminho_pedido = 4096;
 // Frames one request may ask for: a film's next second or so.
 inline constexpr std::uint32_t max_quadros_pedido = 64;
+// Files one header request may name: the reader opens them all before it
+// locks itself, within its 16 descriptors.
+inline constexpr std::uint32_t max_cabecalhos_pedido = 8;
 
 // Records of each level a DICOMDIR's listing keeps: past this, a tree
 // stops being something to scroll through.

@@ -25,6 +25,7 @@ constexpr char magica_pedido[8] = {'M', 'I', 'R', 'V', 'P', 'E', 'D', '2'};
 constexpr std::uint8_t estado_exame = 0;
 constexpr std::uint8_t estado_erro = 1;
 constexpr std::uint8_t estado_arquivos = 2;
+constexpr std::uint8_t estado_cabecalho = 3;
 constexpr std::size_t max_palavra_chave = 128;
 constexpr std::uint32_t max_canais = 3;
 
@@ -146,9 +147,8 @@ public:
         return texto(n);
     }
 
-    resposta_leitor exame()
+    void elementos(conjunto_exame& ds)
     {
-        resposta_leitor saida;
         std::uint64_t texto_total = 0;
         const auto n_elementos = numero<std::uint32_t>();
         if (n_elementos > limites_.max_elementos) falhar("elementos demais");
@@ -159,8 +159,21 @@ public:
             if (!palavra_chave_valida(chave)) falhar("palavra-chave inválida");
             // A reader a file has taken over may send anything: what is not
             // UTF-8 is never handed on as text.
-            saida.exame.ds.definir(std::move(chave), utf8_saneado(valor(texto_total)));
+            ds.definir(std::move(chave), utf8_saneado(valor(texto_total)));
         }
+    }
+
+    resposta_leitor cabecalho()
+    {
+        resposta_leitor saida;
+        elementos(saida.exame.ds);
+        return saida;
+    }
+
+    resposta_leitor exame()
+    {
+        resposta_leitor saida;
+        elementos(saida.exame.ds);
 
         matriz_pixels& px = saida.exame.pixels;
         px.linhas = numero<std::uint32_t>();
@@ -275,19 +288,28 @@ bool palavra_chave_valida(std::string_view chave)
     });
 }
 
-void escrever_exame(int fd, const exame_lido& exame, int fd_pixels)
+namespace {
+
+void escrever_elementos(escritor& e, const conjunto_exame& ds)
 {
-    escritor e(fd);
-    e.bytes(magica, sizeof magica);
-    e.numero(estado_exame);
-    e.numero(tamanho_u32(exame.ds.elementos().size()));
-    for (const auto& [chave, valor] : exame.ds.elementos()) {
+    e.numero(tamanho_u32(ds.elementos().size()));
+    for (const auto& [chave, valor] : ds.elementos()) {
         if (!palavra_chave_valida(chave)) throw std::invalid_argument("palavra-chave inválida");
         e.numero(static_cast<std::uint16_t>(chave.size()));
         e.bytes(chave.data(), chave.size());
         e.numero(tamanho_u32(valor.size()));
         e.bytes(valor.data(), valor.size());
     }
+}
+
+} // namespace
+
+void escrever_exame(int fd, const exame_lido& exame, int fd_pixels)
+{
+    escritor e(fd);
+    e.bytes(magica, sizeof magica);
+    e.numero(estado_exame);
+    escrever_elementos(e, exame.ds);
     const matriz_pixels& px = exame.pixels;
     e.numero(px.linhas);
     e.numero(px.colunas);
@@ -310,6 +332,15 @@ void escrever_exame(int fd, const exame_lido& exame, int fd_pixels)
     }
 }
 
+void escrever_cabecalho(int fd, const conjunto_exame& ds)
+{
+    escritor e(fd);
+    e.bytes(magica, sizeof magica);
+    e.numero(estado_cabecalho);
+    escrever_elementos(e, ds);
+    e.enviar();
+}
+
 void escrever_erro(int fd, std::string_view mensagem)
 {
     escritor e(fd);
@@ -322,28 +353,45 @@ void escrever_erro(int fd, std::string_view mensagem)
 
 namespace {
 
-// A batch names real frames: the listing of a DICOMDIR is one answer, and no
-// index runs past the largest.
+// A batch names real frames: the header alone and the listing of a DICOMDIR
+// are one answer each, and no index of a batch reaches them.
 bool quantidade_valida(const pedido_leitura& p)
 {
+    static_assert(quadro_cabecalho < quadro_dicomdir);
+    if (p.quadro == quadro_cabecalho) return p.quantos >= 1 && p.quantos <= max_cabecalhos_pedido;
     if (p.quantos == 0 || p.quantos > max_quadros_pedido) return false;
-    return p.quantos == 1 || (p.quadro != quadro_dicomdir && p.quadro <= quadro_dicomdir - p.quantos);
+    return p.quantos == 1 || p.quadro <= quadro_cabecalho - p.quantos;
 }
+
+bool caminho_valido(std::string_view c)
+{
+    return !c.empty() && c.size() <= max_caminho_pedido && c.find('\0') == std::string_view::npos;
+}
+
+// The path field: one path, or a header request's paths separated by NUL.
+constexpr std::size_t max_campo_caminhos = max_caminho_pedido * max_cabecalhos_pedido + max_cabecalhos_pedido - 1;
 
 } // namespace
 
 std::string codificar_pedido(const pedido_leitura& pedido)
 {
-    const std::string& c = pedido.caminho;
-    if (c.empty() || c.size() > max_caminho_pedido || c.find('\0') != std::string::npos)
-        throw erro_pedido("caminho inválido");
-    if (!quantidade_valida(pedido)) throw erro_pedido("número de quadros inválido");
+    std::string campo = pedido.caminho;
+    if (!caminho_valido(campo)) throw erro_pedido("caminho inválido");
+    for (const std::string& outro : pedido.outros_caminhos) {
+        if (!caminho_valido(outro)) throw erro_pedido("caminho inválido");
+        campo += '\0';
+        campo += outro;
+    }
+    const bool cabecalhos = pedido.quadro == quadro_cabecalho;
+    if (!quantidade_valida(pedido) || (cabecalhos ? pedido.outros_caminhos.size() + 1 != pedido.quantos
+                                                  : !pedido.outros_caminhos.empty()))
+        throw erro_pedido("número de quadros inválido");
     escritor e(-1);
     e.bytes(magica_pedido, sizeof magica_pedido);
     e.numero(pedido.quadro);
     e.numero(pedido.quantos);
-    e.numero(static_cast<std::uint32_t>(c.size()));
-    e.bytes(c.data(), c.size());
+    e.numero(static_cast<std::uint32_t>(campo.size()));
+    e.bytes(campo.data(), campo.size());
     return std::move(e).conteudo();
 }
 
@@ -359,11 +407,27 @@ pedido_leitura interpretar_pedido(fonte_bytes& fonte)
         || !fonte.ler(&n, sizeof n))
         recusar("pedido incompleto");
     if (!quantidade_valida(pedido)) recusar("número de quadros");
-    if (n == 0 || n > max_caminho_pedido) recusar("tamanho do caminho");
-    pedido.caminho.resize(n);
-    if (!fonte.ler(pedido.caminho.data(), n)) recusar("pedido incompleto");
-    if (pedido.caminho.find('\0') != std::string::npos) recusar("caminho com byte nulo");
+    const bool cabecalhos = pedido.quadro == quadro_cabecalho;
+    if (n == 0 || n > (cabecalhos ? max_campo_caminhos : max_caminho_pedido)) recusar("tamanho do caminho");
+    std::string campo(n, '\0');
+    if (!fonte.ler(campo.data(), n)) recusar("pedido incompleto");
     if (!fonte.no_fim()) recusar("dados após o fim");
+    if (!cabecalhos) {
+        if (!caminho_valido(campo)) recusar("caminho com byte nulo");
+        pedido.caminho = std::move(campo);
+        return pedido;
+    }
+    std::vector<std::string> caminhos;
+    for (std::string_view resto = campo;;) {
+        const auto nulo = resto.find('\0');
+        if (!caminho_valido(resto.substr(0, nulo))) recusar("caminho inválido");
+        caminhos.emplace_back(resto.substr(0, nulo));
+        if (nulo == std::string_view::npos) break;
+        resto.remove_prefix(nulo + 1);
+    }
+    if (caminhos.size() != pedido.quantos) recusar("número de caminhos");
+    pedido.caminho = std::move(caminhos.front());
+    pedido.outros_caminhos.assign(std::make_move_iterator(caminhos.begin() + 1), std::make_move_iterator(caminhos.end()));
     return pedido;
 }
 
@@ -387,12 +451,17 @@ resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo
         const auto n = in.numero<std::uint32_t>();
         if (n > limites.max_valor) in.falhar("mensagem grande demais");
         std::string mensagem = utf8_saneado(in.texto(n));
-        if (!fonte.no_fim()) in.falhar("dados após o fim");
+        if (ultima && !fonte.no_fim()) in.falhar("dados após o fim");
         throw erro_leitura(mensagem);
     }
-    if (estado != estado_exame && estado != estado_arquivos) in.falhar("estado desconhecido");
-    resposta_leitor resposta = estado == estado_exame ? in.exame() : in.diretorio();
-    if ((ultima || estado != estado_exame) && !fonte.no_fim()) in.falhar("dados após o fim");
+    resposta_leitor resposta;
+    switch (estado) {
+    case estado_exame: resposta = in.exame(); break;
+    case estado_arquivos: resposta = in.diretorio(); break;
+    case estado_cabecalho: resposta = in.cabecalho(); break;
+    default: in.falhar("estado desconhecido");
+    }
+    if ((ultima || estado == estado_arquivos) && !fonte.no_fim()) in.falhar("dados após o fim");
     return resposta;
 }
 

@@ -40,6 +40,14 @@
 //
 // An index names a record of the level above, from 1; 0 means none.
 //
+// A request for frame quadro_cabecalho asks for the data elements alone,
+// no pixel decoded (what ordering a series needs of each file), of up to
+// max_cabecalhos_pedido files: `quantos` paths, separated by a NUL byte in
+// the path field. It gets one answer per file, in order, each an error or:
+//
+//   u8  estado = 3                  the elements follow
+//   u32 elementos                   then each as in an exam answer
+//
 // Integers are little endian. Nothing may follow the last field of any.
 
 #include "erro_leitura.h"
@@ -68,11 +76,14 @@ struct erro_pedido : erro_leitura {
 
 // Frames `quadro` to `quadro + quantos - 1` of the file at `caminho`. With
 // more than one, the reader answers once per frame, in order, all with the
-// samples inline, and stops after the first error answer.
+// samples inline, and stops after the first error answer. A batch stays
+// below quadro_cabecalho and quadro_dicomdir, which ask for one answer.
 struct pedido_leitura {
     std::uint32_t quadro = 0;
     std::string caminho;
     std::uint32_t quantos = 1;
+    // With quadro_cabecalho, the files after `caminho` (quantos - 1 of them).
+    std::vector<std::string> outros_caminhos = {};
 };
 
 // A key of the answer's data set: a dictionary keyword as DCMTK spells it.
@@ -89,7 +100,8 @@ enum class via_pixels : std::uint8_t {
 // The request in one buffer, so that a single write() puts it in the pipe
 // whole. Throws erro_pedido for an empty or too long path or one with a NUL,
 // or a count of frames of 0, above max_quadros_pedido, or of several with
-// the DICOMDIR listing or past the largest index.
+// the DICOMDIR listing, or past the largest index; or for headers, a count
+// that is not the number of paths or is above max_cabecalhos_pedido.
 std::string codificar_pedido(const pedido_leitura& pedido);
 
 // Writing side of the answer, used by the reader. Throw std::system_error on
@@ -135,7 +147,9 @@ struct resposta_leitor {
 
 // Parses one complete answer. An error answer is thrown as erro_leitura with
 // the reader's text; malformed input is thrown as erro_resposta. Unless
-// `ultima`, more answers of the same request may follow an exam.
+// `ultima`, more answers of the same request may follow an exam, a header
+// or an error. A header
+// answer comes back as an exam without pixels (no rows, no samples).
 resposta_leitor interpretar_resposta(fonte_bytes& fonte, const limites_protocolo& limites = {}, bool ultima = true);
 
 // DICOMDIR listing: the reader parses the directory, the viewer only reads
@@ -182,6 +196,8 @@ struct dicomdir_lido {
 // pixels whose data set holds each field under its own key; dicomdir_de
 // gives it back.
 inline constexpr std::uint32_t quadro_dicomdir = 0xFFFFFFFFu;
+inline constexpr std::uint32_t quadro_cabecalho = 0xFFFFFFFEu;
+void escrever_cabecalho(int fd, const conjunto_exame& ds);
 void escrever_dicomdir(int fd, const dicomdir_lido& diretorio);
 dicomdir_lido dicomdir_de(const exame_lido& resposta);
 

@@ -62,8 +62,10 @@ bool responder(const saida_leitor& saida, const std::function<resposta_pedido()>
         const resposta_pedido resposta = ler();
         if (const auto* exame = std::get_if<exame_lido>(&resposta))
             escrever_exame(saida.resposta, *exame, saida.pixels);
+        else if (const auto* diretorio = std::get_if<dicomdir_lido>(&resposta))
+            escrever_dicomdir(saida.resposta, *diretorio);
         else
-            escrever_dicomdir(saida.resposta, std::get<dicomdir_lido>(resposta));
+            escrever_cabecalho(saida.resposta, std::get<conjunto_exame>(resposta));
         return true;
     } catch (const std::bad_alloc&) {
         escrever_erro(saida.resposta, "o arquivo está danificado: a leitura precisaria de memória demais");

@@ -30,8 +30,9 @@ saida_leitor saida_herdada();
 // erro_pedido for a malformed or missing request.
 pedido_leitura receber_pedido(int fd = 0);
 
-// What a reader answers: an exam, or the records of a DICOMDIR.
-using resposta_pedido = std::variant<exame_lido, dicomdir_lido>;
+// What a reader answers: an exam, the records of a DICOMDIR, or a file's
+// data elements alone.
+using resposta_pedido = std::variant<exame_lido, dicomdir_lido, conjunto_exame>;
 
 // Answers with what `ler` returns, or with the text of what it throws: an
 // erro_leitura's own text, the damaged-file sentence for anything else.

@@ -11,7 +11,6 @@ namespace {
 
 constexpr double taxa_minima = 0.01;
 constexpr double taxa_maxima = 1000;
-constexpr double taxa_padrao = 15;
 
 // The first value of a decimal element, if it is a number.
 std::optional<double> primeiro_decimal(const conjunto_exame& ds, std::string_view palavra)
@@ -25,13 +24,13 @@ bool taxa_valida(double taxa) { return taxa >= taxa_minima && taxa <= taxa_maxim
 
 } // namespace
 
-double quadros_por_segundo(const conjunto_exame& ds)
+double quadros_por_segundo(const conjunto_exame& ds, double padrao)
 {
     if (const auto ms = primeiro_decimal(ds, "FrameTime"); ms && *ms > 0 && taxa_valida(1000 / *ms))
         return 1000 / *ms;
     for (const char* palavra : {"CineRate", "RecommendedDisplayFrameRate"})
         if (const auto taxa = primeiro_decimal(ds, palavra); taxa && taxa_valida(*taxa)) return *taxa;
-    return taxa_padrao;
+    return padrao;
 }
 
 reproducao::reproducao(std::uint32_t quadros, double quadros_por_segundo, std::uint32_t primeiro,

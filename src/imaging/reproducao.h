@@ -13,9 +13,12 @@ namespace mirevo {
 
 // Frames per second: from Frame Time (0018,1063, milliseconds per frame),
 // else Cine Rate (0018,0040), else Recommended Display Frame Rate
-// (0008,2144), else 15. A value that is missing, not a number, or gives a
-// rate outside 0.01 to 1000 frames per second gives way to the next.
-double quadros_por_segundo(const conjunto_exame& ds);
+// (0008,2144), else `padrao`: 15 for a cine loop, 10 for a stack of
+// files. A value that is missing, not a number, or gives a rate outside
+// 0.01 to 1000 frames per second gives way to the next.
+inline constexpr double taxa_padrao_quadros = 15;
+inline constexpr double taxa_padrao_pilha = 10;
+double quadros_por_segundo(const conjunto_exame& ds, double padrao = taxa_padrao_quadros);
 
 // Frames one read brings during playback: enough that a reader's start is
 // paid for once per batch, few enough that the first of them, which comes

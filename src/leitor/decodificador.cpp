@@ -97,18 +97,28 @@ arquivo_dicom abrir_arquivo_dicom(const std::string& caminho)
     return arquivo_dicom(caminho);
 }
 
-exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
-{
-    fluxo_arquivo fluxo(arquivo.descritor(), arquivo.tamanho());
-    fluxo.limitar_leitura(maximo_metadados);
+namespace {
+
+// The file parsed up to its pixels, which only the frame asked for is read
+// from afterwards.
+struct arquivo_analisado {
+    fluxo_arquivo fluxo;  // outlives the data set parsed from it
     DcmFileFormat ff;
-    DcmDataset& ds = *ff.getDataset();
+    explicit arquivo_analisado(const arquivo_dicom& arquivo) : fluxo(arquivo.descritor(), arquivo.tamanho()) {}
+    DcmDataset& ds() { return *ff.getDataset(); }
+};
+
+void analisar(arquivo_dicom& arquivo, arquivo_analisado& a)
+{
+    fluxo_arquivo& fluxo = a.fluxo;
+    DcmFileFormat& ff = a.ff;
+    DcmDataset& ds = a.ds();
+    fluxo.limitar_leitura(maximo_metadados);
     // DCMTK takes the meta group's word for the data set's VR form.
     const auto forma = forma_divergente(arquivo);
     if (forma) ff.setReadMode(ERM_metaOnly);
     ff.transferInit();
-    // Parsing stops before the pixels: only the requested frame is read
-    // from them, by the pixel reader.
+    // Parsing stops before the pixels.
     OFCondition lido = ff.readUntilTag(fluxo, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, DCM_FloatPixelData);
     ff.transferEnd();
     if (forma && lido.good()) {
@@ -123,7 +133,10 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
     if (lido.bad())
         throw erro_leitura(lido == EC_StreamNotifyClient || fluxo.faltaram_bytes() ? "o arquivo está incompleto"
                                                                                   : "o arquivo está danificado");
+}
 
+conjunto_exame elementos_de(DcmDataset& ds)
+{
     // The raw value, taken whole: DCMTK's value-by-value accessors recount
     // the values for each one, which a list of a million values turns into
     // minutes.
@@ -134,19 +147,35 @@ exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
         || elemento_conjunto->getString(texto_conjunto, tamanho_conjunto).bad() || texto_conjunto == nullptr)
         tamanho_conjunto = 0;
     const conjunto_caracteres conjunto(std::string_view(texto_conjunto, tamanho_conjunto));
+    return ler_elementos(ds, conjunto);
+}
 
+} // namespace
+
+exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro)
+{
+    arquivo_analisado a(arquivo);
+    analisar(arquivo, a);
+    DcmDataset& ds = a.ds();
     exame_lido exame;
-    exame.ds = ler_elementos(ds, conjunto);
+    exame.ds = elementos_de(ds);
     const bool inflando = DcmXfer(ds.getOriginalXfer()).getStreamCompression() != ESC_none;
     try {
-        exame.pixels = decodificar_quadro(ds, sintaxe_declarada(ff), fluxo, quadro, !inflando);
+        exame.pixels = decodificar_quadro(ds, sintaxe_declarada(a.ff), a.fluxo, quadro, !inflando);
     } catch (const erro_sem_imagem&) {
         OFString classe;
-        if (ds.findAndGetOFString(DCM_SOPClassUID, classe).bad() && ff.getMetaInfo() != nullptr)
-            ff.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPClassUID, classe);
+        if (ds.findAndGetOFString(DCM_SOPClassUID, classe).bad() && a.ff.getMetaInfo() != nullptr)
+            a.ff.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPClassUID, classe);
         throw erro_leitura(mensagem_sem_imagem(classe.c_str()));
     }
     return exame;
+}
+
+conjunto_exame ler_cabecalho(arquivo_dicom& arquivo)
+{
+    arquivo_analisado a(arquivo);
+    analisar(arquivo, a);
+    return elementos_de(a.ds());
 }
 
 exame_lido decodificar_arquivo(const std::string& caminho, std::uint32_t quadro)

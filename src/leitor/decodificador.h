@@ -25,6 +25,11 @@ arquivo_dicom abrir_arquivo_dicom(const std::string& caminho);
 // sees.
 exame_lido decodificar(arquivo_dicom& arquivo, std::uint32_t quadro);
 
+// The file's data elements as decodificar gives them, no pixel read: what
+// ordering a series needs. Throws erro_leitura as decodificar does for a
+// file that is not DICOM or is damaged before its pixels.
+conjunto_exame ler_cabecalho(arquivo_dicom& arquivo);
+
 // Open and decode, for tests and fuzzing.
 exame_lido decodificar_arquivo(const std::string& caminho, std::uint32_t quadro = 0);
 

@@ -6,16 +6,20 @@
 // and then waits on standard input for the request. `mirevo_leitor ARQUIVO`
 // reads frame 0 of ARQUIVO at once, for use by hand. A request for several
 // frames gets one answer per frame. A request for frame quadro_dicomdir
-// lists the records of the DICOMDIR it names.
+// lists the records of the DICOMDIR it names; one for quadro_cabecalho
+// sends the data elements alone of each file it names.
 #include "decodificador.h"
 #include "dicomdir.h"
 #include "memoria_quente.h"
 #include "servico.h"
 #include "trava.h"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,39 @@ mirevo::arquivo_dicom abrir_e_travar(const std::string& caminho, const mirevo::t
     return arquivo;
 }
 
+// The headers of a request's files: each opened before the lock (a file
+// that cannot be opened answers its own error), then parsed one by one,
+// each answer on its own.
+void responder_cabecalhos(const mirevo::saida_leitor& saida, const mirevo::pedido_leitura& pedido,
+                          const mirevo::trava_preparada& trava)
+{
+    std::vector<std::string> caminhos{pedido.caminho};
+    caminhos.insert(caminhos.end(), pedido.outros_caminhos.begin(), pedido.outros_caminhos.end());
+    std::vector<std::optional<mirevo::arquivo_dicom>> arquivos;
+    std::vector<std::exception_ptr> falhas;
+    for (const std::string& caminho : caminhos) {
+        try {
+            arquivos.emplace_back(mirevo::abrir_arquivo_dicom(caminho));
+            falhas.emplace_back();
+        } catch (...) {
+            arquivos.emplace_back();
+            falhas.push_back(std::current_exception());
+        }
+    }
+    bool travado = true;
+    try {
+        mirevo::travar_processo(trava);
+    } catch (const std::exception&) {
+        travado = false;
+    }
+    for (std::size_t i = 0; i < caminhos.size(); ++i)
+        mirevo::responder(saida, [&]() -> mirevo::resposta_pedido {
+            if (!travado) throw mirevo::erro_leitura(sem_isolamento);
+            if (falhas[i]) std::rethrow_exception(falhas[i]);
+            return mirevo::ler_cabecalho(*arquivos[i]);
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +100,11 @@ int main(int argc, char** argv)
         mirevo::aquecer_memoria();
         const mirevo::trava_preparada trava = preparar_trava();
         pedido = a_mao ? mirevo::pedido_leitura{0, argv[1]} : mirevo::receber_pedido(0);
+        if (pedido.quadro == mirevo::quadro_cabecalho) {
+            responder_cabecalhos(saida, pedido, trava);
+            // Every answer is written; none is left for the batch below.
+            std::exit(0);
+        }
         // The frames of a batch all travel inline, on the one pipe the
         // viewer reads them from in order (the answer is written after this
         // returns).

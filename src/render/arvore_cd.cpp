@@ -1,35 +1,16 @@
 #include "arvore_cd.h"
 
 #include "cliente_leitor.h"
+#include "json.h"
 #include "lista_cd.h"
 #include "listagem_pasta.h"
 #include "ordem_exames.h"
-#include "utf8.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace mirevo::render {
 
 namespace {
-
-std::string json_texto(std::string_view bytes)
-{
-    std::string saida = "\"";
-    for (const char c : utf8_saneado(bytes)) {
-        if (c == '"' || c == '\\') {
-            saida += '\\';
-            saida += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-            saida += escape;
-        } else {
-            saida += c;
-        }
-    }
-    return saida + '"';
-}
 
 const char* nome_nivel(tipo_no tipo)
 {

@@ -6,6 +6,7 @@
 //                 [--repetir K] [--resumo] [--preview MINIATURA.png] [--quadro Q]
 //                 [--reproduzir S]
 //   mirevo_render ARQUIVO --roi elipse:X,Y,L,A [--quadro Q]
+//   mirevo_render ARQUIVO --pilha [--pasta-cd PASTA]
 //   mirevo_render --cd PASTA
 //
 // With --repetir K it reports median times over K runs. ms_leitura is one
@@ -20,6 +21,7 @@
 #include "arvore_cd.h"
 #include "medidas.h"
 #include "opcoes.h"
+#include "pilha.h"
 #include "png.h"
 #include "reproduzir.h"
 #include "roi.h"
@@ -142,8 +144,14 @@ int main(int argc, char** argv)
         std::cout << mirevo::render::texto_uso() << '\n';
         return 0;
     }
-    if (!op.preview.empty()) return gerar_preview(op);
     try {
+        // The stack's K-th file takes ARQUIVO's place for everything else.
+        if (op.pilha_indice) op.arquivo = arquivo_da_pilha(op);
+        if (!op.preview.empty()) return gerar_preview(op);
+        if (op.pilha) {
+            imprimir_pilha(op);
+            return 0;
+        }
         if (op.reproduzir > 0) {
             reproduzir(op);
             return 0;

@@ -12,6 +12,7 @@ namespace {
 
 const char* const uso =
     "Uso: mirevo_render ARQUIVO [OPÇÕES]\n"
+    "     mirevo_render ARQUIVO --pilha [--pasta-cd PASTA]\n"
     "     mirevo_render --cd PASTA\n"
     "Lê ARQUIVO pelo leitor isolado e o desenha como o visualizador, sem janela.\n"
     "\n"
@@ -35,6 +36,9 @@ const char* const uso =
     "  --roi FORMA:X,Y,L,A      imprime as estatísticas da região (elipse ou retangulo, em pixels da imagem)\n"
     "  --cd PASTA               imprime a árvore da pasta (um CD ou não) como o navegador a mostra,\n"
     "                           um nó JSON por linha\n"
+    "  --pilha                  imprime a pilha de imagens da série de ARQUIVO, em ordem, numa linha JSON\n"
+    "  --pasta-cd PASTA         a série é a que o DICOMDIR de PASTA lista; caminhos relativos a PASTA\n"
+    "  --pilha-indice K         desenha (ou resume) a K-ésima imagem da pilha de ARQUIVO (a primeira é 0)\n"
     "  --help                   mostra esta ajuda e sai";
 
 [[noreturn]] void recusar(const std::string& motivo)
@@ -112,6 +116,10 @@ opcoes interpretar_opcoes(int argc, char** argv)
             op.resumo = true;
             continue;
         }
+        if (a == "--pilha") {
+            op.pilha = true;
+            continue;
+        }
         if (a == "--inverter") {
             op.ajustes.invertida = true;
             continue;
@@ -155,6 +163,8 @@ opcoes interpretar_opcoes(int argc, char** argv)
         }
         else if (a == "--saida") op.saida = v;
         else if (a == "--cd") op.cd = v;
+        else if (a == "--pasta-cd") op.pasta_cd = v;
+        else if (a == "--pilha-indice") op.pilha_indice = numero<std::uint32_t>(v, a);
         else if (a == "--repetir") {
             op.repetir = numero<int>(v, a);
             if (op.repetir < 1) recusar("--repetir precisa ser ao menos 1");
@@ -175,6 +185,8 @@ opcoes interpretar_opcoes(int argc, char** argv)
         return op;
     }
     if (!tem_arquivo) recusar("falta o arquivo");
+    if (op.pilha && op.pilha_indice) recusar("--pilha e --pilha-indice não vão juntas");
+    if (!op.pasta_cd.empty() && !op.pilha && !op.pilha_indice) recusar("--pasta-cd acompanha --pilha ou --pilha-indice");
     // The turn first, whatever the order on the command line, as the usage says.
     auto& t = op.ajustes.transformacao;
     t = t.girada(graus / 90);

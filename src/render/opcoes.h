@@ -36,6 +36,9 @@ struct opcoes {
     bool ajuda = false;                // --help: print the usage and nothing else
     std::optional<mirevo::regiao_interesse> roi;  // --roi: the region's statistics instead of a render
     std::string cd;                    // --cd PASTA: the folder's tree, as the browser shows it, instead
+    bool pilha = false;                // --pilha: print the stack ARQUIVO belongs to instead
+    std::string pasta_cd;              // --pasta-cd DIR: the stack's series is the one DIR's DICOMDIR lists
+    std::optional<std::uint32_t> pilha_indice;  // --pilha-indice K: the stack's K-th file (0-based) in ARQUIVO's place
 };
 
 // The usage, as --help prints it and every refusal ends (no final line break).

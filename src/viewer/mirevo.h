@@ -3,6 +3,7 @@
 // pan, adjustments, the display entry, playback, the measuring tools) is the
 // core's; the window wires its widgets to it and paints what it says.
 
+#include "cache_pilha.h"
 #include "cache_quadros.h"
 #include "caixa_ferramentas.h"
 #include "cliente_leitor.h"
@@ -24,6 +25,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ class sobreposicao;
 
 // An exam read and normalised, ready to go on show.
 struct exame_preparado;
+
+// The stack cache's budget on this machine (orcamento_pilha of its memory).
+std::size_t orcamento_pilha_sistema();
 
 class mirevo : public QMainWindow {
     Q_OBJECT
@@ -141,6 +146,21 @@ public:
     // Of the playback in progress or the last one; none before any.
     const std::optional<::mirevo::reproducao>& reproducao_atual() const { return reproducao_; }
 
+    // Stacks (mirevo_pilha.cpp). After a single-frame exam goes on show, the
+    // series it belongs to is read in the background (each header through
+    // the reader) and split into stacks; when the file's stack holds more
+    // than one image, the frame control, its keys and "▶" step through it
+    // as through a multi-frame file's frames, each image read in the
+    // background (the newest request wins) and the rest read ahead into a
+    // cache bounded in bytes. An image that fails is reported in the status
+    // line and the stack stays usable.
+    bool em_pilha() const { return pilha_.has_value(); }
+    // The stack's files in order, and the one on show; empty outside a stack.
+    std::vector<std::string> arquivos_pilha() const { return pilha_ ? pilha_->arquivos : std::vector<std::string>{}; }
+    std::uint32_t imagem_pilha_exibida() const { return pilha_ ? pilha_->exibida : 0; }
+    const ::mirevo::cache_pilha& imagens_guardadas() const { return cache_pilha_; }
+    bool antecipando() const { return antecipacao.em_andamento(); }
+
     // The exam on show, none before the first load.
     const std::optional<::mirevo::conjunto_exame>& dados_exame() const { return ds; }
     const std::shared_ptr<const ::mirevo::pixels_normalizados>& pixel_original() const
@@ -162,6 +182,12 @@ signals:
     // A frame read ended: its frame is on show or cached, or its error was
     // reported. Not sent for a read overtaken by a newer one.
     void quadro_terminado();
+    // The series of the exam on show was read: its stack is ready to scroll
+    // (or it has one image only, or could not be read).
+    void pilha_montada();
+    // A stack image asked for is on show, or its error was reported. Not
+    // sent for a read overtaken by a newer one.
+    void imagem_pilha_terminada();
 
 private:
     std::optional<::mirevo::conjunto_exame> ds;
@@ -240,8 +266,36 @@ private:
     // change starts them afresh while the adjustments stay.
     void exibir_quadro(std::shared_ptr<const ::mirevo::pixels_normalizados> pixels);
     void atualizar_controle_quadros();
+    // "Quadro: %1 de %2", or "Imagem: %1 de %2" for a stack.
+    QString texto_controle() const;
     void tique_reproducao();
     void parar_reproducao();
+    // The frame or the stack image on show, 0-based.
+    std::uint32_t indice_exibido() const;
+
+    // Stacks (mirevo_pilha.cpp).
+    void montar_pilha(const std::optional<std::string>& pasta_lista);
+    void sair_da_pilha();
+    void mostrar_imagem_pilha(std::uint32_t indice);
+    void ler_imagem_pilha(std::uint32_t indice);
+    void exibir_imagem_pilha(std::uint32_t indice, const ::mirevo::imagem_pilha& imagem);
+    // Reads the next images the read-ahead order names (one per reader of
+    // leitores_antecipacao), unless some are being read or the cache has no
+    // room for them.
+    void antecipar();
+    void relatar_falha_pilha(const std::exception_ptr& erro, std::uint32_t indice);
+
+    struct pilha_exibida {
+        std::vector<std::string> arquivos;  // full paths, in stack order
+        std::uint32_t exibida = 0;          // the image on show
+    };
+    std::optional<pilha_exibida> pilha_;
+    ::mirevo::cache_pilha cache_pilha_{orcamento_pilha_sistema()};
+    std::set<std::uint32_t> falhas_pilha_;  // images not to read ahead again
+    int sentido_pilha_ = 1;                 // the way the user last scrolled
+    // Readers that read ahead side by side, each with its own spare: an
+    // image's read is mostly a reader's start, which two cores overlap.
+    std::vector<std::shared_ptr<const ::mirevo::cliente_leitor>> leitores_antecipacao;
 
     ::mirevo::vista vista_;
     ::mirevo::caixa_ferramentas ferramentas_;
@@ -271,6 +325,9 @@ private:
     std::shared_ptr<const ::mirevo::cliente_leitor> leitor_carga;
     // Last, so that they are destroyed first: their threads end before
     // anything they report to goes away.
+    tarefa_recente leitura_serie;
+    tarefa_recente antecipacao;
+    tarefa_recente leitura_imagem;
     tarefa_recente leitura_quadro;
     tarefa_recente carga;
 };

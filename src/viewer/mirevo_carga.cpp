@@ -122,10 +122,12 @@ void mirevo::aplicar_exame(exame_preparado&& exame)
     vista_.definir_calibracao(exame.calibracao);
     exibido_ = {std::move(exame.pixels), std::move(exame.renderizador)};
     caminho_exame_ = std::move(exame.caminho);
+    sair_da_pilha();
     iniciar_quadros();
     preencher_exibicao();
     resetar_vista();
     exibir_metadados();
+    montar_pilha(exame.pasta_lista);
     emit exame_exibido(caminho_exame_, exame.pasta_lista);
 }
 

@@ -104,10 +104,16 @@ void mirevo::iniciar_quadros()
     parar_reproducao();
     leitura_quadro.cancelar();
     cache_quadros_exame.limpar();
-    vista_.definir_quadros(exibido_.pixel_original()->quadros());
-    quadros_por_segundo_exame = ::mirevo::quadros_por_segundo(*ds);
+    if (pilha_) {
+        // A stack's images take the frames' place.
+        vista_.definir_quadros(std::uint32_t(pilha_->arquivos.size()));
+        vista_.definir_quadro(pilha_->exibida);
+    } else {
+        vista_.definir_quadros(exibido_.pixel_original()->quadros());
+        quadros_por_segundo_exame = ::mirevo::quadros_por_segundo(*ds);
+    }
     const bool varios = vista_.quadros() > 1;
-    if (varios) {
+    if (varios && !pilha_) {
         cache_quadros_exame.guardar(0, exibido_.pixel_original());
         if (!leitor_quadros)
             leitor_quadros = std::make_shared<const ::mirevo::cliente_leitor>(::mirevo::limites_carga,
@@ -116,7 +122,7 @@ void mirevo::iniciar_quadros()
     }
     // Wide enough for any frame number, so the slider keeps still as it moves.
     label_quadro->setMinimumWidth(
-        label_quadro->fontMetrics().horizontalAdvance(QStringLiteral("Quadro: %1 de %1").arg(vista_.quadros())));
+        label_quadro->fontMetrics().horizontalAdvance(texto_controle().arg(vista_.quadros()).arg(vista_.quadros())));
     for (auto* atalho : atalhos_quadros) atalho->setEnabled(varios);
     painel_quadros->setVisible(varios);
     atualizar_controle_quadros();
@@ -132,7 +138,12 @@ void mirevo::atualizar_controle_quadros()
     const QSignalBlocker silencio(slider_quadro);
     slider_quadro->setRange(1, no_slider(total));
     slider_quadro->setValue(no_slider(atual));
-    label_quadro->setText(QStringLiteral("Quadro: %1 de %2").arg(atual).arg(total));
+    label_quadro->setText(texto_controle().arg(atual).arg(total));
+}
+
+QString mirevo::texto_controle() const
+{
+    return pilha_ ? QStringLiteral("Imagem: %1 de %2") : QStringLiteral("Quadro: %1 de %2");
 }
 
 void mirevo::passo_quadro(std::int64_t passo) { mostrar_quadro(vista_.quadro_a(passo)); }
@@ -152,6 +163,10 @@ void mirevo::mostrar_quadro(std::int64_t quadro)
     vista_.definir_quadro(quadro);
     atualizar_controle_quadros();
     const std::uint32_t pedido = vista_.quadro();
+    if (pilha_) {
+        mostrar_imagem_pilha(pedido);
+        return;
+    }
     if (pedido == exibido_.quadro()) {
         // Back to the frame on show: a read still going would replace it.
         leitura_quadro.cancelar();
@@ -222,7 +237,8 @@ void mirevo::alternar_reproducao()
     // Play from the frame on show, even if another was asked for and is
     // still being read.
     leitura_quadro.cancelar();
-    vista_.definir_quadro(exibido_.quadro());
+    leitura_imagem.cancelar();
+    vista_.definir_quadro(indice_exibido());
     atualizar_controle_quadros();
     reproducao_.emplace(vista_.quadros(), quadros_por_segundo_exame, vista_.quadro(),
                         std::chrono::steady_clock::now());
@@ -245,15 +261,20 @@ void mirevo::tique_reproducao()
 {
     const auto agora = std::chrono::steady_clock::now();
     const auto pronto = [this](std::uint32_t q) {
-        return q == exibido_.quadro() || cache_quadros_exame.contem(q);
+        return q == indice_exibido() || (pilha_ ? cache_pilha_.contem(q) : cache_quadros_exame.contem(q));
     };
     if (const auto devido = reproducao_->avancar(agora, pronto)) {
         vista_.definir_quadro(*devido);
         atualizar_controle_quadros();
-        if (*devido != exibido_.quadro())
-            exibir_quadro(cache_quadros_exame.obter(*devido));
+        if (*devido != indice_exibido()) {
+            if (pilha_)
+                exibir_imagem_pilha(*devido, cache_pilha_.obter(*devido));
+            else
+                exibir_quadro(cache_quadros_exame.obter(*devido));
+        }
     }
-    if (lendo_quadro())
+    // A stack's images come from the read-ahead, which follows the image on show.
+    if (pilha_ || lendo_quadro())
         return;
     const auto por_leitura = ::mirevo::quadros_por_leitura(exibido_.pixel_original()->brutos().dados.size());
     if (const auto proxima = reproducao_->proxima_leitura(agora, pronto, por_leitura))

@@ -50,8 +50,9 @@ void mirevo::atualizar_sobreposicao()
     if (const auto& janela = vista_.janela())
         estado.janela = (janela->lut ? combo_exibicao->currentText() : texto_janela(janela->largura, janela->centro))
                             .toStdString();
-    estado.quadro = exibido_.quadro();
-    estado.quadros = vista_.quadros();
+    // A stack's place is the frame control's to show, not a frame count.
+    estado.quadro = pilha_ ? 0 : exibido_.quadro();
+    estado.quadros = pilha_ ? 1 : vista_.quadros();
     estado.transformacao_exibida = vista_.transformacao_atual();
     estado.escala_tela = vista_.escala_atual().value_or(1);
     estado.calibracao_exame = {vista_.espacamento(), vista_.unidade()};

@@ -277,11 +277,13 @@ TEST(pedido, lote_impossivel_nao_vira_pedido)
         {0, "a.dcm", 0},
         {0, "a.dcm", mirevo::max_quadros_pedido + 1},
         {mirevo::quadro_dicomdir, "DICOMDIR", 2},
-        {mirevo::quadro_dicomdir - 1, "a.dcm", 2},
+        {mirevo::quadro_cabecalho, "a.dcm", 2},
+        {mirevo::quadro_cabecalho - 1, "a.dcm", 2},
     };
     for (const auto& p : recusados)
         EXPECT_THROW(mirevo::codificar_pedido(p), mirevo::erro_pedido) << p.quadro << " + " << p.quantos;
-    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_dicomdir - 2, "a.dcm", 2}));
+    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_cabecalho - 2, "a.dcm", 2}));
+    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_cabecalho, "a.dcm", 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,6 +362,111 @@ TEST(arquivos_dicomdir, alem_dos_limites_e_recusada)
     EXPECT_THROW(interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, longo); })), mirevo::erro_resposta);
     longo.pacientes[0].nome.pop_back();
     EXPECT_NO_THROW(interpretar(capturar([&](int fd) { mirevo::escrever_dicomdir(fd, longo); })));
+}
+
+// The header alone: the elements come back as they went, with no pixel
+// field at all, and the answer is held to the same limits as an exam's.
+TEST(cabecalho, ida_e_volta_sem_pixels)
+{
+    const auto e = exemplo();
+    const auto lido = interpretar(capturar([&](int fd) { mirevo::escrever_cabecalho(fd, e.ds); }));
+    EXPECT_EQ(lido.exame.ds.elementos(), e.ds.elementos());
+    EXPECT_EQ(lido.exame.pixels.linhas, 0u);
+    EXPECT_EQ(lido.exame.pixels.total_amostras(), 0u);
+    EXPECT_EQ(lido.bytes_pixels, 0u);
+    EXPECT_EQ(interpretar(capturar([](int fd) { mirevo::escrever_cabecalho(fd, {}); })).exame.ds.elementos().size(), 0u);
+}
+
+TEST(cabecalho, truncado_ou_com_sobra_e_recusado)
+{
+    auto completo = capturar([](int fd) { mirevo::escrever_cabecalho(fd, exemplo().ds); });
+    for (std::size_t n = 0; n < completo.size(); ++n) {
+        const bytes parte(completo.begin(), completo.begin() + std::ptrdiff_t(n));
+        EXPECT_THROW(interpretar(parte), mirevo::erro_resposta) << "truncado em " << n;
+    }
+    completo.push_back(0);
+    EXPECT_THROW(interpretar(completo), mirevo::erro_resposta);
+}
+
+class cabecalho_corrompido : public testing::TestWithParam<caso_corrompido> {};
+
+TEST_P(cabecalho_corrompido, e_recusado)
+{
+    auto b = capturar([](int fd) { mirevo::escrever_cabecalho(fd, exemplo().ds); });
+    GetParam().corromper(b);
+    EXPECT_THROW(interpretar(b), mirevo::erro_resposta);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    protocolo, cabecalho_corrompido,
+    testing::Values(
+        caso_corrompido{"elementos_demais", [](bytes& b) { gravar_u32(b, 9, 0xFFFFFFFF); }},
+        caso_corrompido{"palavra_chave_vazia", [](bytes& b) { b[inicio_elementos] = 0; b[inicio_elementos + 1] = 0; }},
+        caso_corrompido{"palavra_chave_com_simbolo", [](bytes& b) { b[inicio_elementos + 2] = '/'; }},
+        // The last value, PixelSpacing's, said to run on past the answer.
+        caso_corrompido{"valor_alem_do_fim", [](bytes& b) { gravar_u32(b, b.size() - std::strlen("0.5\\0.25") - 4, 1000); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Several files' headers in one request: the paths travel apart, in order,
+// and every way of miscounting them is refused.
+TEST(cabecalho, pedido_de_varios_arquivos_ida_e_volta)
+{
+    const mirevo::pedido_leitura p{mirevo::quadro_cabecalho, "/cd/IM1", 3, {"/cd/IM2", "/cd/ção/IM3"}};
+    const std::string b = mirevo::codificar_pedido(p);
+    mirevo::fonte_memoria fonte(b.data(), b.size());
+    const auto lido = mirevo::interpretar_pedido(fonte);
+    EXPECT_EQ(lido.caminho, p.caminho);
+    EXPECT_EQ(lido.outros_caminhos, p.outros_caminhos);
+    EXPECT_EQ(lido.quantos, 3u);
+
+    std::vector<std::string> oito(mirevo::max_cabecalhos_pedido - 1, std::string(mirevo::max_caminho_pedido, 'a'));
+    EXPECT_NO_THROW(mirevo::codificar_pedido({mirevo::quadro_cabecalho, "b", mirevo::max_cabecalhos_pedido, oito}));
+}
+
+TEST(cabecalho, pedido_mal_contado_e_recusado)
+{
+    const mirevo::pedido_leitura recusados[] = {
+        {mirevo::quadro_cabecalho, "a", 2, {}},                     // fewer paths than counted
+        {mirevo::quadro_cabecalho, "a", 1, {"b"}},                  // more
+        {mirevo::quadro_cabecalho, "a", 2, {""}},                   // an empty one
+        {mirevo::quadro_cabecalho, "a", mirevo::max_cabecalhos_pedido + 1,
+         std::vector<std::string>(mirevo::max_cabecalhos_pedido, "b")},
+        {0, "a", 2, {"b"}},                                         // paths for frames
+    };
+    for (const auto& p : recusados)
+        EXPECT_THROW(mirevo::codificar_pedido(p), mirevo::erro_pedido) << p.quantos << " + " << p.outros_caminhos.size();
+
+    // By hand: a count the field does not match, and a NUL in a frame request.
+    const auto montar = [](std::uint32_t quadro, std::uint32_t quantos, const std::string& campo) {
+        std::string b = "MIRVPED2";
+        b.append(reinterpret_cast<const char*>(&quadro), 4);
+        b.append(reinterpret_cast<const char*>(&quantos), 4);
+        const auto n = std::uint32_t(campo.size());
+        b.append(reinterpret_cast<const char*>(&n), 4);
+        return b + campo;
+    };
+    for (const std::string& b : {montar(mirevo::quadro_cabecalho, 3, std::string("a\0b", 3)),
+                                 montar(mirevo::quadro_cabecalho, 2, std::string("a\0\0b", 4)),
+                                 montar(mirevo::quadro_cabecalho, 2, std::string("a\0", 2)),
+                                 montar(0, 1, std::string("a\0b", 3))}) {
+        mirevo::fonte_memoria fonte(b.data(), b.size());
+        EXPECT_THROW(mirevo::interpretar_pedido(fonte), mirevo::erro_pedido);
+    }
+}
+
+// Answers of a batch follow one another, an error among them included.
+TEST(cabecalho, respostas_seguidas_com_um_erro_no_meio)
+{
+    const auto e = exemplo();
+    auto b = capturar([&](int fd) {
+        mirevo::escrever_cabecalho(fd, e.ds);
+        mirevo::escrever_erro(fd, "o arquivo não é um DICOM válido");
+        mirevo::escrever_cabecalho(fd, e.ds);
+    });
+    mirevo::fonte_memoria fonte(b.data(), b.size());
+    EXPECT_EQ(mirevo::interpretar_resposta(fonte, {}, false).exame.ds.elementos(), e.ds.elementos());
+    EXPECT_THROW(mirevo::interpretar_resposta(fonte, {}, false), mirevo::erro_leitura);
+    EXPECT_EQ(mirevo::interpretar_resposta(fonte, {}, true).exame.ds.elementos(), e.ds.elementos());
 }
 
 } // namespace

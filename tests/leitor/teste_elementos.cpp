@@ -288,3 +288,50 @@ INSTANTIATE_TEST_SUITE_P(elementos, elemento_alheio, testing::ValuesIn(casos_alh
                          [](const auto& info) { return info.param.nome; });
 
 } // namespace
+
+namespace {
+
+// The header alone gives the same elements as a full read, pixels unread:
+// a file whose pixels are cut short, or that has none, still gives them.
+TEST(cabecalho, mesmos_elementos_sem_ler_os_pixels)
+{
+    const mirevo::testes::pasta_temporaria pasta;
+    opcoes_fixture o;
+    // Fixed identities: the writer would invent new ones for each file.
+    o.elementos = {{"InstanceNumber", "7"},          {"ImagePositionPatient", "-1\\2\\3.5"},
+                   {"SOPInstanceUID", "1.2.3.4"},    {"SeriesInstanceUID", "1.2.3.5"},
+                   {"StudyInstanceUID", "1.2.3.6"}, {"StudyDate", "20240310"},
+                   {"StudyTime", "101010"}};
+    const auto inteiro = pasta.caminho("inteiro.dcm");
+    mirevo::testes::escrever_dicom(inteiro, o);
+    const auto lido = mirevo::decodificar_arquivo(inteiro.string());
+
+    o.cortar_final = 1000;
+    const auto cortado = pasta.caminho("cortado.dcm");
+    mirevo::testes::escrever_dicom(cortado, o);
+    o.cortar_final = 0;
+    o.sem_pixels = true;
+    const auto sem_pixels = pasta.caminho("sem_pixels.dcm");
+    mirevo::testes::escrever_dicom(sem_pixels, o);
+    EXPECT_THROW(mirevo::decodificar_arquivo(cortado.string()), mirevo::erro_leitura);
+    for (const auto& caminho : {inteiro, cortado}) {
+        mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(caminho.string());
+        EXPECT_EQ(mirevo::ler_cabecalho(arquivo).elementos(), lido.ds.elementos()) << caminho;
+    }
+    mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(sem_pixels.string());
+    EXPECT_EQ(mirevo::ler_cabecalho(arquivo).valor("InstanceNumber", ""), "7");
+}
+
+// What is not DICOM is refused as by a full read.
+TEST(cabecalho, nao_dicom_e_recusado)
+{
+    const mirevo::testes::pasta_temporaria pasta;
+    const auto texto = pasta.caminho("texto.txt");
+    std::FILE* f = std::fopen(texto.c_str(), "w");
+    std::fputs("não sou DICOM\n", f);
+    std::fclose(f);
+    mirevo::arquivo_dicom arquivo = mirevo::abrir_arquivo_dicom(texto.string());
+    EXPECT_THROW(mirevo::ler_cabecalho(arquivo), mirevo::erro_leitura);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "cliente_leitor.h"
 #include "fixtures_cd.h"
 #include "fixtures_dicom.h"
+#include "fixtures_serie.h"
 
 #include <gtest/gtest.h>
 
@@ -507,6 +508,86 @@ TEST_F(render, cd_com_arquivo_e_recusado)
     const auto r = executar("--cd " + aspas(pasta.string()) + " a.dcm", true);
     EXPECT_EQ(r.codigo, 1);
     EXPECT_EQ(r.texto.rfind("Erro: --cd lê uma pasta, não um arquivo\n", 0), 0u) << r.texto;
+}
+
+// --pilha: the stack a file belongs to. The series is written in a
+// shuffled order under shuffled names, beside another series' file, a file
+// that is not DICOM and a ".dcm" one that is not either (its reader answers
+// an error among the series' headers), which all stay out of it.
+class render_pilha : public render {
+protected:
+    void SetUp() override
+    {
+        render::SetUp();
+        nomes = mirevo::testes::escrever_serie(pasta, mirevo::testes::fatias_axiais(6, 32, 32, "1.2.826.0.1.9.1", 2));
+        opcoes_fixture outra;
+        outra.elementos = {{"SeriesInstanceUID", "1.2.826.0.1.9.2"}};
+        mirevo::testes::escrever_dicom(pasta / "OUTRA", outra);
+        std::fclose(std::fopen((pasta / "LEIAME.txt").c_str(), "w"));
+        std::FILE* quebrado = std::fopen((pasta / "IM3b.dcm").c_str(), "w");
+        std::fputs("não sou DICOM", quebrado);
+        std::fclose(quebrado);
+    }
+
+    std::string esperado(std::size_t indice) const
+    {
+        std::string json = "{\"arquivos\":[";
+        for (std::size_t k = 0; k < nomes.size(); ++k) json += (k ? ",\"" : "\"") + nomes[k] + "\"";
+        // From the head down: the normal points to the head.
+        return json + "],\"indice\":" + std::to_string(indice)
+               + ",\"regra\":\"posicao\",\"posicoes\":[0,-5,-10,-15,-20,-25]}\n";
+    }
+
+    std::vector<std::string> nomes;  // in stack order
+};
+
+TEST_F(render_pilha, ordena_pela_posicao_e_diz_o_lugar_do_arquivo)
+{
+    for (const std::size_t k : {0u, 2u, 5u}) {
+        const auto r = executar(aspas((pasta / nomes[k]).string()) + " --pilha");
+        ASSERT_EQ(r.codigo, 0) << r.texto;
+        EXPECT_EQ(r.texto, esperado(k));
+    }
+}
+
+// The K-th image of the stack renders exactly as that file opened directly.
+TEST_F(render_pilha, indice_desenha_a_imagem_da_pilha)
+{
+    const auto pela_pilha = (pasta / "pilha.png").string();
+    const auto direta = (pasta / "direta.png").string();
+    ASSERT_EQ(executar(aspas((pasta / nomes[0]).string()) + " --pilha-indice 4 --saida " + aspas(pela_pilha)).codigo, 0);
+    ASSERT_EQ(executar(aspas((pasta / nomes[4]).string()) + " --saida " + aspas(direta)).codigo, 0);
+    const QImage a(QString::fromStdString(pela_pilha)), b(QString::fromStdString(direta));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(render_pilha, indice_alem_do_fim_e_recusado)
+{
+    const auto r = executar(aspas((pasta / nomes[0]).string()) + " --pilha-indice 6", true);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.texto, "Erro: a pilha tem 6 imagens (de 0 a 5)\n");
+}
+
+// On a CD the series is the DICOMDIR's, and the paths are the CD's.
+TEST_F(render, pilha_de_um_cd_e_a_serie_do_dicomdir)
+{
+    const auto cd = pasta / "cd";
+    const auto series = mirevo::testes::escrever_cd_duas_series(cd, 5);
+    for (const auto& serie : series) {
+        std::string json = "{\"arquivos\":[";
+        for (std::size_t k = 0; k < serie.size(); ++k) json += (k ? ",\"" : "\"") + serie[k] + "\"";
+        const auto r = executar(aspas((cd / serie[2]).string()) + " --pilha --pasta-cd " + aspas(cd.string()));
+        ASSERT_EQ(r.codigo, 0) << r.texto;
+        EXPECT_EQ(r.texto.rfind(json + "],\"indice\":2,\"regra\":\"posicao\"", 0), 0u) << r.texto;
+    }
+}
+
+TEST_F(render, pasta_cd_sem_pilha_e_recusada)
+{
+    const auto r = executar(aspas((pasta / "a.dcm").string()) + " --pasta-cd " + aspas(pasta.string()), true);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.texto.rfind("Erro: --pasta-cd acompanha --pilha ou --pilha-indice\n", 0), 0u) << r.texto;
 }
 
 } // namespace
