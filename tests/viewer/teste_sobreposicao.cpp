@@ -167,9 +167,9 @@ private slots:
         const QImage copiada = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(copiada.size(), QSize(apoio::lado_canvas, apoio::lado_canvas));
         QCOMPARE(copiada, vista_canvas(*j));
-        // Beside the picture, its text: pasted into a report, it reads as on the screen.
+        // Beside the picture, its text, each line labelled.
         const QString texto = QGuiApplication::clipboard()->text();
-        QCOMPARE(texto.startsWith(QStringLiteral("SILVA JOAO\n")), com_texto);
+        QCOMPARE(texto.startsWith(QStringLiteral("Paciente: SILVA JOAO\n")), com_texto);
         QCOMPARE(texto.isEmpty(), !com_texto);
     }
 };
