@@ -31,6 +31,7 @@ std::vector<std::string> textos_roi(const estatisticas_roi& e)
     linhas.push_back("DP " + numero(e.desvio));
     linhas.push_back("Mín " + extremo(e.minimo) + " · Máx " + extremo(e.maximo));
     linhas.push_back("Área " + numero(e.area) + (e.unidade == unidade_medida::mm ? " mm²" : " px²"));
+    if (e.reescala_invalida) linhas.push_back("Reescala inválida: valores armazenados");
     return linhas;
 }
 
