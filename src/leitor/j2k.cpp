@@ -128,9 +128,10 @@ quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const atribut
         danificado("cabeçalho JPEG 2000 inválido");
     }
     std::unique_ptr<opj_image_t, liberar_imagem> imagem(bruta);
-    if (imagem->numcomps < g.canais) danificado("o fluxo JPEG 2000 tem componentes de menos");
     // The header must describe the frame the data set declares before the
-    // decoder allocates anything for it.
+    // decoder allocates anything for it: a colour stream in a grey file
+    // would otherwise open as its first component.
+    if (imagem->numcomps != g.canais) danificado("o fluxo JPEG 2000 não corresponde à imagem declarada");
     for (std::uint32_t c = 0; c < g.canais; ++c) {
         const opj_image_comp_t& comp = imagem->comps[c];
         if (comp.dx != 1 || comp.dy != 1 || imagem->x1 - imagem->x0 != g.colunas || imagem->y1 - imagem->y0 != g.linhas
