@@ -91,7 +91,7 @@ bool j2k_com_ladrilhos_abusivos(std::string_view f)
     const std::uint64_t colunas = (largura - origem_x + largura_ladrilho - 1) / largura_ladrilho;
     const std::uint64_t linhas = (altura - origem_y + altura_ladrilho - 1) / altura_ladrilho;
     const std::uint64_t ladrilhos = colunas * linhas;  // each factor is below 2^32
-    return ladrilhos > 65535 || (ladrilhos > 1 && largura_ladrilho * altura_ladrilho < 32 * 32);
+    return ladrilhos > maximo_ladrilhos_por_quadro || (ladrilhos > 1 && largura_ladrilho * altura_ladrilho < 32 * 32);
 }
 
 quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const atributos_pixels& g)
