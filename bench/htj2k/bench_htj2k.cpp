@@ -1,7 +1,9 @@
 // HTJ2K decoders side by side on a 4096 x 4096 16-bit lossless frame, as
 // the reader runs them: OpenJPEG's HTJ2K path (every core) and OpenJPH
 // (one core). Before timing, both must give back exactly the samples the
-// code stream was made from; the program stops otherwise.
+// code stream was made from; the program stops otherwise. Then the same
+// frame in many tiles, as the reader takes it (OpenJPH declines, OpenJPEG
+// decodes or the reader refuses): the frame budget is 3 s.
 
 #include "codificadores_externos.h"
 #include "fixtures_dicom.h"
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <map>
 #include <optional>
 
 namespace {
@@ -75,6 +79,36 @@ bool exato(const std::vector<std::uint16_t>& lido)
     return true;
 }
 
+// The same frame in tiles of `ladrilho` pixels a side.
+const std::vector<std::uint8_t>& fluxo_em_ladrilhos(int ladrilho)
+{
+    static std::map<int, std::vector<std::uint8_t>> fluxos;
+    auto& f = fluxos[ladrilho];
+    if (f.empty()) {
+        mirevo::testes::opcoes_htj2k o;
+        o.ladrilho = ladrilho;
+        f = mirevo::testes::codificar_htj2k(quadro(), o);
+    }
+    return f;
+}
+
+// As the reader does: OpenJPH for one tile, OpenJPEG otherwise; a refusal
+// counts as done.
+void como_o_leitor(const std::vector<std::uint8_t>& f)
+{
+    try {
+        if (!mirevo::decodificar_htj2k(f, atributos())) benchmark::DoNotOptimize(com_openjpeg(f).data());
+    } catch (const std::exception&) {
+    }
+}
+
+void em_ladrilhos(benchmark::State& estado)
+{
+    const auto& f = fluxo_em_ladrilhos(int(estado.range(0)));
+    estado.counters["ladrilhos"] = double(lado / estado.range(0)) * double(lado / estado.range(0));
+    for (auto _ : estado) como_o_leitor(f);
+}
+
 void conferir_exatidao()
 {
     if (!exato(com_openjph(fluxo())) || !exato(com_openjpeg(fluxo()))) {
@@ -98,6 +132,9 @@ void openjph(benchmark::State& estado)
 
 BENCHMARK(openjpeg_htj2k)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(openjph)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7)->ReportAggregatesOnly();
+// 1,024 tiles of 128 x 128, 4,096 of 64 x 64 and 16,384 of 32 x 32.
+BENCHMARK(em_ladrilhos)->Arg(128)->Arg(64)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly();
 
 int main(int argc, char** argv)
 {

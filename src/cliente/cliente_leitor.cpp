@@ -140,9 +140,7 @@ erro_leitura explicar_fim(const std::optional<int>& status, const std::string& r
 
 limites_filho limites_do_filho(const limites_leitor& l)
 {
-    // The memfd is a file to the kernel: writes to it count against
-    // RLIMIT_FSIZE, so the limit is the largest frame the answer may carry.
-    return {l.memoria_bytes, limites_protocolo{}.max_pixels_bytes, limita_memoria_do_filho};
+    return {l.memoria_bytes, max_arquivo_leitor, limita_memoria_do_filho};
 }
 
 } // namespace
@@ -405,6 +403,13 @@ std::vector<exame_lido> cliente_leitor::ler_lote(const pedido_leitura& p, const 
             } catch (const erro_leitura&) {
                 break;
             }
+        }
+        // Each answer must be the frame asked for: a reader a file has taken
+        // over could otherwise pass one frame off as another.
+        for (std::size_t i = 0; i < respostas.size(); ++i) {
+            const matriz_pixels& px = respostas[i].exame.pixels;
+            if (px.linhas != 0 && px.quadro != p.quadro + i)
+                throw erro_leitura(texto_danificado, "quadro diferente do pedido");
         }
         // A complete answer has passed every check. The child has nothing
         // more to say; once the memory is sealed it cannot change it either,

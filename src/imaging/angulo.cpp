@@ -1,8 +1,9 @@
 #include "angulo.h"
 
+#include "numero_medido.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace mirevo {
@@ -35,9 +36,7 @@ std::optional<double> angulo_cobb(ponto a1, ponto a2, ponto b1, ponto b2, const 
 
 std::string texto_angulo(double graus)
 {
-    char numero[64];
-    std::snprintf(numero, sizeof numero, "%.1f°", graus);
-    return numero;
+    return numero_medido(graus, 1) + "°";
 }
 
 } // namespace mirevo

@@ -1,8 +1,9 @@
 #include "ferramenta_roi.h"
 
+#include "numero_medido.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace mirevo {
@@ -12,19 +13,10 @@ namespace {
 constexpr double distancia_rotulo = 15;
 constexpr double altura_linha_rotulo = 16;
 
-std::string numero(const char* formato, double v)
-{
-    if (!std::isfinite(v)) return "fora da faixa";
-    char texto[64];
-    std::snprintf(texto, sizeof texto, formato, v);
-    return texto;
-}
+std::string numero(double v) { return numero_medido(v, 1); }
 
 // Whole values (stored integers, most of them) without a fraction.
-std::string extremo(double v)
-{
-    return numero(std::isfinite(v) && v == std::nearbyint(v) && std::abs(v) < 1e15 ? "%.0f" : "%.1f", v);
-}
+std::string extremo(double v) { return numero_medido(v, v == std::nearbyint(v) ? 0 : 1); }
 
 } // namespace
 
@@ -32,13 +24,14 @@ std::vector<std::string> textos_roi(const estatisticas_roi& e)
 {
     std::vector<std::string> linhas;
     if (e.medias_canais.size() == 3)
-        linhas.push_back("R " + numero("%.1f", e.medias_canais[0]) + " · G " + numero("%.1f", e.medias_canais[1])
-                         + " · B " + numero("%.1f", e.medias_canais[2]));
+        linhas.push_back("R " + numero(e.medias_canais[0]) + " · G " + numero(e.medias_canais[1])
+                         + " · B " + numero(e.medias_canais[2]));
     else
-        linhas.push_back("Média " + numero("%.1f", e.media) + (e.hounsfield ? " HU" : ""));
-    linhas.push_back("DP " + numero("%.1f", e.desvio));
+        linhas.push_back("Média " + numero(e.media) + (e.hounsfield ? " HU" : ""));
+    linhas.push_back("DP " + numero(e.desvio));
     linhas.push_back("Mín " + extremo(e.minimo) + " · Máx " + extremo(e.maximo));
-    linhas.push_back("Área " + numero("%.1f", e.area) + (e.unidade == unidade_medida::mm ? " mm²" : " px²"));
+    linhas.push_back("Área " + numero(e.area) + (e.unidade == unidade_medida::mm ? " mm²" : " px²"));
+    if (e.reescala_invalida) linhas.push_back("Reescala inválida: valores armazenados");
     return linhas;
 }
 

@@ -15,7 +15,8 @@ namespace mirevo {
 
 // The label lines for a region's statistics: the mean ("Média 41.2 HU", in
 // HU only for Hounsfield units; a colour image's three channel means
-// instead), the deviation, minimum and maximum, and the area in mm² or px².
+// instead), the deviation, minimum and maximum, the area in mm² or px², and
+// "Reescala inválida: valores armazenados" when the rescale is unusable.
 std::vector<std::string> textos_roi(const estatisticas_roi& e);
 
 class ferramenta_roi : public ferramenta {

@@ -7,11 +7,11 @@ namespace mirevo {
 
 namespace {
 
-// The drawn side, truncated; refused when not positive or beyond int.
+// The drawn side, truncated, and never below one pixel: lado * (1 / lado)
+// may round to just under 1. Refused beyond int.
 int lado_desenhado(int lado_imagem, double escala)
 {
-    const double lado = std::trunc(lado_imagem * escala);
-    if (!(lado >= 1.0)) throw erro_exibicao("a tela é pequena demais para exibir a imagem");
+    const double lado = std::max(1.0, std::trunc(lado_imagem * escala));
     if (lado > 1e9) throw erro_exibicao("a imagem ampliada é grande demais para exibir");
     return static_cast<int>(lado);
 }
@@ -28,7 +28,11 @@ geometria_render calcular_geometria(int cw, int ch, int lw, int lh, double zoom)
     geometria_render g;
     g.tela_largura = cw;
     g.tela_altura = ch;
-    g.escala_ajuste = std::min(double(cw - 20) / lw, double(ch - 20) / lh);
+    const double ajuste = std::min(double(cw - 20) / lw, double(ch - 20) / lh);
+    if (!(ajuste > 0)) throw erro_exibicao("a tela é pequena demais para exibir a imagem");
+    // A 1 x 65535 strip fits at a scale that draws it less than a pixel
+    // wide: the fit keeps one pixel on each axis, and the rest is panned to.
+    g.escala_ajuste = std::max(ajuste, 1.0 / std::min(lw, lh));
     g.escala_atual = g.escala_ajuste * zoom;
     g.largura = lado_desenhado(lw, g.escala_atual);
     g.altura = lado_desenhado(lh, g.escala_atual);

@@ -23,8 +23,9 @@ struct geometria_render {
 };
 
 // Fits an lw x lh image into a cw x ch canvas less a margin of 10 on each
-// side, then applies the zoom. A canvas narrower than 10 counts as 800 x 600.
-// Throws erro_exibicao when the drawn size would not be positive.
+// side, but never smaller than one pixel on either axis, then applies the
+// zoom. A canvas narrower than 10 counts as 800 x 600. Throws erro_exibicao
+// when the margin leaves no canvas, or the drawn size would pass 10^9.
 geometria_render calcular_geometria(int cw, int ch, int lw, int lh, double zoom);
 
 } // namespace mirevo

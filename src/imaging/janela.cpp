@@ -89,18 +89,35 @@ double janela_exibicao::aplicar(double armazenado) const
 janela_exibicao janela_do_exame(const conjunto_exame& ds, double centro, double largura)
 {
     janela_exibicao j;
-    const std::vector<double> inclinacao = ds.numeros("RescaleSlope"), intercepto = ds.numeros("RescaleIntercept");
-    if (inclinacao.size() == 1 && inclinacao[0] != 0) j.inclinacao = inclinacao[0];
-    if (intercepto.size() == 1) j.intercepto = intercepto[0];
+    const reescala_modalidade r = reescala_do_exame(ds);
+    j.inclinacao = r.inclinacao;
+    j.intercepto = r.intercepto;
     j.inverter = minimo_branco(ds);
     j.centro = centro;
     j.largura = largura;
     return j;
 }
 
-bool e_tomografia(const conjunto_exame& ds)
+reescala_modalidade reescala_do_exame(const conjunto_exame& ds)
 {
-    return ds.valor("Modality", "") == "CT";
+    reescala_modalidade r;
+    const bool tem_inclinacao = ds.contem("RescaleSlope"), tem_intercepto = ds.contem("RescaleIntercept");
+    r.declarada = tem_inclinacao || tem_intercepto;
+    // numeros() gives nothing for a NaN, an infinity or any text that is
+    // not a number.
+    const std::vector<double> inclinacao = ds.numeros("RescaleSlope"), intercepto = ds.numeros("RescaleIntercept");
+    r.invalida = (tem_inclinacao && (inclinacao.size() != 1 || inclinacao[0] == 0))
+              || (tem_intercepto && intercepto.size() != 1);
+    if (r.invalida) return r;
+    if (tem_inclinacao) r.inclinacao = inclinacao[0];
+    if (tem_intercepto) r.intercepto = intercepto[0];
+    return r;
+}
+
+bool em_hounsfield(const conjunto_exame& ds)
+{
+    const reescala_modalidade r = reescala_do_exame(ds);
+    return ds.valor("Modality", "") == "CT" && r.declarada && !r.invalida;
 }
 
 std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds)
@@ -131,8 +148,7 @@ std::vector<opcao_exibicao> opcoes_exibicao(const conjunto_exame& ds)
         opcoes.push_back({"arquivo", "Janela do arquivo", std::nullopt, false});
     }
 
-    const bool tomografia = e_tomografia(ds) && ds.numeros("RescaleSlope").size() == 1
-                         && ds.numeros("RescaleIntercept").size() == 1;
+    const bool tomografia = em_hounsfield(ds);
     for (const predefinida& p : predefinidas)
         opcoes.push_back({p.chave, p.nome, janela_do_exame(ds, p.centro, p.largura), tomografia});
     return opcoes;

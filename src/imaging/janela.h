@@ -46,13 +46,27 @@ double aplicar_lut(const lut_voi& lut, double x);
 // taken as 1.
 double janela_linear(double x, double centro, double largura);
 
+// The file's modality rescale, Rescale Slope (0028,1053) and Intercept
+// (0028,1052). One rule for every place that uses it: each element stated
+// must be one finite number, and the slope not 0; otherwise the rescale is
+// unusable, the stored values are used as they are (slope 1, intercept 0),
+// they are never called Hounsfield units, and a region's labels say so.
+struct reescala_modalidade {
+    double inclinacao = 1;
+    double intercepto = 0;
+    bool declarada = false;  // at least one of the two elements is present
+    bool invalida = false;
+};
+
+reescala_modalidade reescala_do_exame(const conjunto_exame& ds);
+
 // The window (centro, largura) on this exam's values: its rescale, and
 // inverted if it is MONOCHROME1.
 janela_exibicao janela_do_exame(const conjunto_exame& ds, double centro, double largura);
 
-// Its samples rescale to Hounsfield units: the CT presets and the value
-// under the pointer ask the same question.
-bool e_tomografia(const conjunto_exame& ds);
+// Its samples rescale to Hounsfield units: a CT with a usable rescale. The
+// CT presets, the value under the pointer and a region ask the same question.
+bool em_hounsfield(const conjunto_exame& ds);
 
 // One entry of the display selector.
 struct opcao_exibicao {

@@ -178,6 +178,7 @@ std::optional<estatisticas_roi> medir_roi(const matriz_pixels& pixels, const con
         throw std::invalid_argument("amostras de pixel incompletas");
     // The display window's rescale, so the region and the window agree.
     const janela_exibicao escala = janela_do_exame(ds, 0, 1);
+    const bool escala_invalida = reescala_do_exame(ds).invalida;
     const double deslocamento = primeira_amostra(pixels, regiao);
     std::optional<estatisticas_roi> e = com_tipo_amostra(pixels.tipo, [&](auto tipo) {
         using T = decltype(tipo);
@@ -192,7 +193,8 @@ std::optional<estatisticas_roi> medir_roi(const matriz_pixels& pixels, const con
     const calibracao c = calibracao_pixel(ds);
     e->area = double(e->pixels) * c.espacamento.first * c.espacamento.second;
     e->unidade = c.unidade;
-    e->hounsfield = e_tomografia(ds);
+    e->hounsfield = em_hounsfield(ds);
+    e->reescala_invalida = escala_invalida;
     return e;
 }
 

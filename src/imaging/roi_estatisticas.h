@@ -31,6 +31,8 @@ struct estatisticas_roi {
     // The values are Hounsfield units: a CT, as the value under the pointer
     // decides it.
     bool hounsfield = false;
+    // The file's rescale is unusable: the values are the stored ones.
+    bool reescala_invalida = false;
 };
 
 // The region's statistics on `pixels` (the frame it holds), with the rescale

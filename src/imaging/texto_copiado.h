@@ -1,6 +1,8 @@
 #pragma once
-// The text Ctrl+C puts on the clipboard beside the picture: pasted into a
-// report, the exam's lines and the measurements read as on the screen.
+// The text Ctrl+C puts on the clipboard beside the picture, for a report.
+// Every line starts with its field's label, and each value is one filtered
+// line, so no name or description can paste as another field or as a
+// measurement.
 
 #include "ferramenta.h"
 #include "texto_na_imagem.h"
@@ -11,8 +13,10 @@
 
 namespace mirevo {
 
-// The on-image text when it is on (corner by corner: top left, top right,
-// bottom left, bottom right), then every measurement's labels, a line each.
+// The on-image text's fields when it is on ("Paciente: SILVA JOAO", corner
+// by corner: top left, top right, bottom left, bottom right), then, under
+// the heading "MEDIDAS", every measurement's labels, numbered by drawing
+// ("Medida 1: 12.35 mm").
 std::string texto_copiado(const std::optional<texto_na_imagem>& texto, const std::vector<desenho>& desenhos);
 
 } // namespace mirevo

@@ -33,6 +33,14 @@ struct estado_na_imagem {
     double largura_visor = 0;  // the scale bar takes at most a fifth of it
 };
 
+// One value of the on-image text as the copied text gives it: its field's
+// label ("Paciente", "Instituição") and the value, one line, filtered.
+struct campo_na_imagem {
+    std::string rotulo;
+    std::string valor;
+    bool operator==(const campo_na_imagem&) const = default;
+};
+
 struct texto_na_imagem {
     // Top to bottom in each corner; a value the file lacks leaves its line
     // out, but for the patient's name, which then reads "Sem nome".
@@ -40,6 +48,9 @@ struct texto_na_imagem {
     std::vector<std::string> superior_direito;
     std::vector<std::string> inferior_esquerdo;
     std::vector<std::string> inferior_direito;
+    // The same values, labelled, corner by corner in reading order; a
+    // painted line may hold two of them ("Série 3  Imagem 12").
+    std::vector<campo_na_imagem> campos;
     std::optional<letras_orientacao> orientacao;
     std::optional<barra_escala> barra;
     bool operator==(const texto_na_imagem&) const = default;

@@ -1,10 +1,10 @@
 #include "textos_exame.h"
 
+#include "numero_medido.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <vector>
 
 namespace mirevo {
@@ -151,9 +151,7 @@ std::string texto_info_preview_vazio()
 
 std::string texto_medida(double valor, unidade_medida unidade)
 {
-    char numero[64];
-    std::snprintf(numero, sizeof numero, "%.2f", valor);
-    return std::string(numero) + (unidade == unidade_medida::mm ? " mm" : " px");
+    return numero_medido(valor, 2) + (unidade == unidade_medida::mm ? " mm" : " px");
 }
 
 } // namespace mirevo

@@ -16,7 +16,7 @@ std::optional<valor_lido> valor_sob_ponto(const vista& v, ponto visor, const mat
     if (!(x >= 0 && y >= 0 && x < brutos.colunas && y < brutos.linhas)) return std::nullopt;
     const std::size_t indice = (std::size_t(y) * brutos.colunas + std::size_t(x)) * brutos.canais;
     const double armazenado = brutos.amostra(indice);
-    if (!e_tomografia(ds)) return valor_lido{armazenado, false};
+    if (!em_hounsfield(ds)) return valor_lido{armazenado, false};
     return valor_lido{janela->valor_modalidade(armazenado), true};
 }
 

@@ -3,6 +3,7 @@
 // them is read.
 
 #include "exame.h"
+#include "limites_protocolo.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,8 @@ class DcmDataset;
 namespace mirevo {
 
 // Bytes of one decoded frame (rows x columns x samples per pixel x bytes per
-// decoded sample) the reader accepts.
-inline constexpr std::uint64_t maximo_bytes_quadro = 512ull << 20;
+// decoded sample) the reader accepts: what the wire format allows.
+inline constexpr std::uint64_t maximo_bytes_quadro = max_bytes_quadro;
 
 struct atributos_pixels {
     std::uint32_t linhas = 0;

@@ -20,7 +20,9 @@ constexpr std::size_t tamanho_janela = 256 * 1024;
 // bytes at a time (a tag it has peeked at).
 constexpr std::size_t reserva_putback = 4096;
 // No real deflated data set inflates this far; a crafted one stops here.
-constexpr std::uint64_t maximo_inflado = limites_protocolo{}.max_pixels_bytes + limites_protocolo{}.max_texto_total;
+// It holds every frame, not only the one an answer carries, so its bound is
+// a few frames' worth rather than one.
+constexpr std::uint64_t maximo_inflado = 4 * max_bytes_quadro + limites_protocolo{}.max_texto_total;
 
 class fabrica_arquivo final : public DcmInputStreamFactory {
 public:

@@ -58,7 +58,7 @@ bool completo(std::string_view f)
 bool como_declarado(ojph::param_siz& siz, const atributos_pixels& g)
 {
     const ojph::point extensao = siz.get_image_extent(), origem = siz.get_image_offset();
-    if (siz.get_num_components() < g.canais || extensao.x - origem.x != g.colunas || extensao.y - origem.y != g.linhas)
+    if (siz.get_num_components() != g.canais || extensao.x - origem.x != g.colunas || extensao.y - origem.y != g.linhas)
         return false;
     const ojph::point origem_ladrilhos = siz.get_tile_offset();
     const ojph::size ladrilho = siz.get_tile_size();

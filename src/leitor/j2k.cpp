@@ -91,7 +91,7 @@ bool j2k_com_ladrilhos_abusivos(std::string_view f)
     const std::uint64_t colunas = (largura - origem_x + largura_ladrilho - 1) / largura_ladrilho;
     const std::uint64_t linhas = (altura - origem_y + altura_ladrilho - 1) / altura_ladrilho;
     const std::uint64_t ladrilhos = colunas * linhas;  // each factor is below 2^32
-    return ladrilhos > 65535 || (ladrilhos > 1 && largura_ladrilho * altura_ladrilho < 32 * 32);
+    return ladrilhos > maximo_ladrilhos_por_quadro || (ladrilhos > 1 && largura_ladrilho * altura_ladrilho < 32 * 32);
 }
 
 quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const atributos_pixels& g)
@@ -128,9 +128,10 @@ quadro_j2k decodificar_j2k(const std::vector<std::uint8_t>& fluxo, const atribut
         danificado("cabeçalho JPEG 2000 inválido");
     }
     std::unique_ptr<opj_image_t, liberar_imagem> imagem(bruta);
-    if (imagem->numcomps < g.canais) danificado("o fluxo JPEG 2000 tem componentes de menos");
     // The header must describe the frame the data set declares before the
-    // decoder allocates anything for it.
+    // decoder allocates anything for it: a colour stream in a grey file
+    // would otherwise open as its first component.
+    if (imagem->numcomps != g.canais) danificado("o fluxo JPEG 2000 não corresponde à imagem declarada");
     for (std::uint32_t c = 0; c < g.canais; ++c) {
         const opj_image_comp_t& comp = imagem->comps[c];
         if (comp.dx != 1 || comp.dy != 1 || imagem->x1 - imagem->x0 != g.colunas || imagem->y1 - imagem->y0 != g.linhas

@@ -158,7 +158,7 @@ void limitar_recursos()
         throw std::runtime_error("trava: getrlimit falhou");
     rlimit tamanho{};
     if (::getrlimit(RLIMIT_FSIZE, &tamanho) != 0) throw std::runtime_error("trava: getrlimit falhou");
-    const rlim_t maximo = limites_protocolo{}.max_pixels_bytes;
+    const rlim_t maximo = max_arquivo_leitor;
     tamanho.rlim_cur = std::min(tamanho.rlim_cur, maximo);
     tamanho.rlim_max = std::min(tamanho.rlim_max, maximo);
     if (::setrlimit(RLIMIT_NOFILE, &descritores) != 0 || ::setrlimit(RLIMIT_FSIZE, &tamanho) != 0)

@@ -303,7 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
     casos, texto_medida,
     testing::Values(caso_medida{"milimetros", 12.345, mirevo::unidade_medida::mm, "12.35 mm"},
                     caso_medida{"pixels", 523.786, mirevo::unidade_medida::px, "523.79 px"},
-                    caso_medida{"zero", 0.0, mirevo::unidade_medida::px, "0.00 px"}),
+                    caso_medida{"zero", 0.0, mirevo::unidade_medida::px, "0.00 px"},
+                    // A crafted pixel spacing: a whole number, not 63 of its digits.
+                    caso_medida{"enorme", 1e300, mirevo::unidade_medida::mm, "1.000e+300 mm"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -90,6 +90,13 @@ int main(int argc, char**)
         mirevo::escrever_erro(1, "quadro seguinte danificado");
     }
     else if (modo == "grande") responder(exame_grande());
+    else if (modo == "outro_quadro") responder(exame_pequeno(pedido.quadro + 1));
+    else if (modo == "quadro_de_600_mib") {
+        auto e = exame();
+        e.pixels.linhas = 600;
+        e.pixels.colunas = 1u << 20;
+        mirevo::escrever_exame(1, e);  // claims 600 MiB, past any frame, sends 6 bytes
+    }
     else if (modo == "linhas_escondidas") {
         // A taken-over reader hiding line feeds behind UTF-8 lead bytes.
         auto e = exame();

@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                     caso_falha{"sem_saida", "vazio", "o arquivo está danificado", "cabeçalho ausente"},
                     caso_falha{"lixo", "lixo", "o arquivo está danificado", "cabeçalho ausente"},
                     caso_falha{"tamanho_absurdo", "gigante", "o arquivo está danificado", "imagem grande demais"},
+                    caso_falha{"quadro_alem_do_maior", "quadro_de_600_mib", "o arquivo está danificado",
+                               "imagem grande demais"},
+                    caso_falha{"outro_quadro", "outro_quadro", "o arquivo está danificado",
+                               "quadro diferente do pedido"},
                     caso_falha{"truncado_e_morto", "truncado", "o arquivo está danificado", "sinal 6"},
                     caso_falha{"memoria_menor_que_a_resposta", "memoria_curta", "o arquivo está danificado",
                                "tamanho da memória"},
@@ -217,7 +221,8 @@ TEST(cliente, filho_so_recebe_o_necessario)
     EXPECT_EQ(exame.ds.valor("LimiteMemoria", ""), std::to_string(limite));
     EXPECT_EQ(exame.ds.valor("LimiteCore", ""), "0");
     EXPECT_EQ(exame.ds.valor("LimiteDescritores", ""), "16");
-    EXPECT_EQ(exame.ds.valor("LimiteArquivo", ""), std::to_string(mirevo::limites_protocolo{}.max_pixels_bytes));
+    // No more than the largest frame and a megabyte, into the viewer's memory.
+    EXPECT_EQ(exame.ds.valor("LimiteArquivo", ""), std::to_string((512ull << 20) + (1u << 20)));
     EXPECT_EQ(exame.ds.valor("SemNovosPrivilegios", ""), "1");
 }
 

@@ -203,6 +203,12 @@ std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura)
     return j2k_editado(largura, altura, 1);
 }
 
+std::string j2k_em_ladrilhos(std::uint32_t largura, std::uint32_t altura, std::uint32_t ladrilho,
+                             const char* sintaxe_j2k)
+{
+    return j2k_editado(largura, altura, ladrilho, sintaxe_j2k);
+}
+
 std::string j2k_de_tamanho(std::uint32_t largura, std::uint32_t altura)
 {
     return j2k_editado(largura, altura, 0);

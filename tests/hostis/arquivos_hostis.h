@@ -47,6 +47,9 @@ std::string sequencias_aninhadas(int niveis, bool fechadas);
 // A JPEG 2000 file whose code stream declares an image of `largura` x
 // `altura` in tiles of 1 x 1 pixel.
 std::string j2k_com_ladrilhos(std::uint32_t largura, std::uint32_t altura);
+// The same, in tiles of `ladrilho` pixels a side, in the given syntax.
+std::string j2k_em_ladrilhos(std::uint32_t largura, std::uint32_t altura, std::uint32_t ladrilho,
+                             const char* sintaxe_j2k);
 // A 16 x 16 JPEG 2000 file whose code stream declares another size.
 std::string j2k_de_tamanho(std::uint32_t largura, std::uint32_t altura);
 

@@ -323,10 +323,23 @@ std::vector<caso_hostil> casos()
     c.push_back({"j2k_64x64_ladrilhos_1x1", [] { return j2k_com_ladrilhos(64, 64); }, desfecho::erro});
     c.push_back({"j2k_65536x65536_ladrilhos_1x1", [] { return j2k_com_ladrilhos(65536, 65536); }, desfecho::erro});
     c.push_back({"j2k_maximo_ladrilhos_1x1", [] { return j2k_com_ladrilhos(0xFFFFFFFF, 0xFFFFFFFF); }, desfecho::erro});
+    // Tiles of 32 x 32, each large enough, but 16,384 of them.
+    c.push_back({"j2k_16384_ladrilhos_32x32", [] { return j2k_em_ladrilhos(4096, 4096, 32, sintaxe::j2k_lossless); }, desfecho::erro, {},
+                 "ladrilhos demais"});
+    c.push_back({"htj2k_16384_ladrilhos_32x32",
+                 [] { return j2k_em_ladrilhos(4096, 4096, 32, sintaxe::htj2k_sem_perda); }, desfecho::erro, {},
+                 "ladrilhos demais"});
     c.push_back({"j2k_maior_que_o_cabecalho", [] { return j2k_de_tamanho(48, 48); }, desfecho::erro_ou_imagem});
     c.push_back({"j2k_menor_que_o_cabecalho", [] { return j2k_de_tamanho(8, 8); }, desfecho::erro_ou_imagem});
     c.push_back({"htj2k_65535x65535", [] { return htj2k_de_tamanho(65535, 65535); }, desfecho::erro});
     c.push_back({"htj2k_maior_que_o_cabecalho", [] { return htj2k_de_tamanho(48, 48); }, desfecho::erro});
+    // A colour stream in a file that declares one grey sample per pixel.
+    for (const char* ts : {sintaxe::j2k_lossless, sintaxe::j2k, sintaxe::htj2k_sem_perda, sintaxe::htj2k_rpcl,
+                           sintaxe::htj2k, sintaxe::jxl_sem_perda, sintaxe::jxl})
+        c.push_back({std::string("fluxo_rgb_em_cinza_") + std::string(ts).substr(std::string(ts).rfind('.') + 1),
+                     [ts] { return com_fotometrica(com_us(bytes_de_fixture(pequena(ts, 8, "RGB")), {{0x0002, 1}}),
+                                                   "MONOCHROME2"); },
+                     desfecho::erro, {}, "não corresponde à imagem declarada"});
     c.push_back({"jxl_1073741824x1073741824", [] { return jxl_de_tamanho(1u << 30, 1u << 30); }, desfecho::erro});
     c.push_back({"jxl_maior_que_o_cabecalho", [] { return jxl_de_tamanho(48, 48); }, desfecho::erro});
     for (const char* ts : {sintaxe::htj2k_sem_perda, sintaxe::htj2k_rpcl, sintaxe::htj2k, sintaxe::jxl_sem_perda,

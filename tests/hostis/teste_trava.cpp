@@ -7,6 +7,7 @@
 #include "decodificador.h"
 #include "execucao_direta.h"
 #include "fixtures_dicom.h"
+#include "limites_protocolo.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,24 @@ TEST(leitor_travado, sem_capacidades)
     if (std::stoull(nosso.at("CapEff"), nullptr, 16) & cap_setpcap) EXPECT_EQ(campos.at("CapBnd"), nenhuma);
     EXPECT_EQ(campos.at("NoNewPrivs"), "1");
     EXPECT_EQ(campos.at("Seccomp"), "2");
+    ASSERT_TRUE(fim) << "o leitor não terminou";
+}
+
+// A locked reader writes into the viewer's memory, a file to the kernel, no
+// more than the largest answer: one frame at the wire's bound.
+TEST(leitor_travado, escreve_no_maximo_um_quadro)
+{
+    intruso_esperando intruso;
+    const std::optional<bool> esperando = esperar_chamada(intruso.pid(), SYS_futex);
+    rlimit tamanho{};
+    const int lido = ::prlimit(intruso.pid(), RLIMIT_FSIZE, nullptr, &tamanho);
+    const auto fim = intruso.soltar();
+    if (!esperando) GTEST_SKIP() << "/proc/PID/syscall ilegível: não há como saber quando o leitor espera";
+    ASSERT_TRUE(*esperando) << "o leitor não chegou a esperar";
+    ASSERT_EQ(lido, 0);
+    EXPECT_EQ(tamanho.rlim_cur, mirevo::max_arquivo_leitor);
+    EXPECT_EQ(tamanho.rlim_max, mirevo::max_arquivo_leitor);
+    EXPECT_LT(mirevo::max_arquivo_leitor, mirevo::max_bytes_quadro + (2u << 20));
     ASSERT_TRUE(fim) << "o leitor não terminou";
 }
 

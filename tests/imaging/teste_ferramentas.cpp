@@ -402,6 +402,10 @@ INSTANTIATE_TEST_SUITE_P(
         caso_textos_roi{"tudo_nan", nan_roi, nan_roi, nan_roi, nan_roi, {}, 2, unidade_medida::px, false,
                         {"Média fora da faixa", "DP fora da faixa", "Mín fora da faixa · Máx fora da faixa",
                          "Área 2.0 px²"}},
+        // A crafted rescale: each number whole, in scientific notation.
+        caso_textos_roi{"media_enorme", 1e62, 3e61, -1e62, 2e62, {}, 1e12, unidade_medida::mm, true,
+                        {"Média 1.000e+62 HU", "DP 3.000e+61", "Mín -1.000e+62 · Máx 2.000e+62",
+                         "Área 1.000e+12 mm²"}},
         caso_textos_roi{"cor", 77.7, 35.6, 33, 120, {120.04, 80.3, 33}, 0.125, unidade_medida::mm, false,
                         {"R 120.0 · G 80.3 · B 33.0", "DP 35.6", "Mín 33 · Máx 120", "Área 0.1 mm²"}}),
     [](const auto& info) { return std::string(info.param.nome); });

@@ -42,6 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {1000, 800, 1.5234375, 1.5234375 * 2.345, 1829, 1829, 500, 400}},
         caso_geometria{"tela_sem_layout", 1, 1, 512, 512, 1.0, {800, 600, 580.0 / 512, 580.0 / 512, 580, 580, 400, 300}},
         caso_geometria{"so_a_largura_e_testada", 9, 5000, 100, 100, 2.0, {800, 600, 5.8, 11.6, 1160, 1160, 400, 300}},
+        // Fitted 0.0455 px wide: one pixel each way, at that pixel's scale.
+        caso_geometria{"faixa_vertical", 4000, 3000, 1, 65535, 1.0, {4000, 3000, 1.0, 1.0, 1, 65535, 2000, 1500}},
+        caso_geometria{"faixa_horizontal_zoom_8", 4000, 3000, 65535, 1, 8.0,
+                       {4000, 3000, 1.0, 8.0, 524280, 8, 2000, 1500}},
+        caso_geometria{"meio_pixel_de_largura", 1000, 21, 100, 200, 1.0, {1000, 21, 0.01, 0.01, 1, 2, 500, 10}},
         caso_geometria{"centro_impar", 1001, 801, 4096, 4096, 8.0,
                        {1001, 801, 781.0 / 4096, 781.0 / 4096 * 8, 6248, 6248, 500, 400}}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -63,7 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
     casos, geometria_invalida,
     testing::Values(caso_invalido{"margem_consome_a_tela", 20, 600, 100, 100},
                     caso_invalido{"altura_pequena", 1000, 15, 100, 100},
-                    caso_invalido{"tamanho_trunca_para_zero", 1000, 21, 100, 200},
                     caso_invalido{"imagem_vazia", 1000, 800, 0, 10}),
     [](const auto& info) { return std::string(info.param.nome); });
 

@@ -1,11 +1,13 @@
 // The orientation markers of each shown edge, for the six axis-aligned
-// orientations, oblique ones, and the picture turned and mirrored.
+// orientations, oblique ones, and the picture turned and mirrored; and the
+// rule that refuses a degenerate orientation.
 
 #include "apoio_transformacao.h"
 #include "orientacao.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -63,7 +65,44 @@ INSTANTIATE_TEST_SUITE_P(
         caso_orientacao{"sem_orientacao", "", "", std::nullopt},
         caso_orientacao{"cinco_valores", "1\\0\\0\\0\\1", "", std::nullopt},
         caso_orientacao{"direcao_nula", "0\\0\\0\\0\\1\\0", "", std::nullopt},
-        caso_orientacao{"nao_numerica", "1\\0\\0\\0\\x\\0", "", std::nullopt}),
+        caso_orientacao{"nao_numerica", "1\\0\\0\\0\\x\\0", "", std::nullopt},
+        // Rows and columns the same way: both edges would read R.
+        caso_orientacao{"paralelas", "1\\0\\0\\1\\0\\0", "", std::nullopt},
+        caso_orientacao{"opostas", "1\\0\\0\\-1\\0\\0", "", std::nullopt},
+        caso_orientacao{"sem_comprimento_unitario", "2\\0\\0\\0\\2\\0", "", std::nullopt},
+        caso_orientacao{"infinita", "inf\\0\\0\\0\\1\\0", "", std::nullopt},
+        caso_orientacao{"nan", "1\\0\\0\\0\\nan\\0", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct caso_eixos {
+    const char* nome;
+    eixos_imagem eixos;
+    bool utilizavel;
+};
+
+class orientacao_regra : public testing::TestWithParam<caso_eixos> {};
+
+TEST_P(orientacao_regra, utilizavel)
+{
+    EXPECT_EQ(orientacao_utilizavel(GetParam().eixos), GetParam().utilizavel);
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    tabela, orientacao_regra,
+    testing::Values(caso_eixos{"axial", {{{1, 0, 0}}, {{0, 1, 0}}}, true},
+                    caso_eixos{"comprimento_no_limite", {{{1.0099, 0, 0}}, {{0, 0.9901, 0}}}, true},
+                    caso_eixos{"comprimento_alem", {{{1.0101, 0, 0}}, {{0, 1, 0}}}, false},
+                    caso_eixos{"curta_alem", {{{1, 0, 0}}, {{0, 0.9899, 0}}}, false},
+                    caso_eixos{"quase_ortogonal", {{{1, 0, 0}}, {{0.0099, 0.99995, 0}}}, true},
+                    caso_eixos{"nao_ortogonal", {{{1, 0, 0}}, {{0.0101, 0.99995, 0}}}, false},
+                    caso_eixos{"paralelas", {{{0, 1, 0}}, {{0, 1, 0}}}, false},
+                    caso_eixos{"nula", {{{0, 0, 0}}, {{0, 1, 0}}}, false},
+                    caso_eixos{"nan", {{{1, 0, 0}}, {{0, nan, 0}}}, false},
+                    caso_eixos{"infinita", {{{inf, 0, 0}}, {{0, 1, 0}}}, false},
+                    caso_eixos{"infinitas_ortogonais", {{{inf, 0, 0}}, {{0, inf, 0}}}, false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct caso_direcao {

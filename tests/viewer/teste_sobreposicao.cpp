@@ -2,7 +2,9 @@
 // (F11, Esc) and Ctrl+C copying what the canvas shows.
 
 #include "apoio.h"
+#include "fonte.h"
 #include "sobreposicao.h"
+#include "textos_posicionados.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -36,12 +38,57 @@ bool contem(const std::vector<std::string>& linhas, const std::string& linha)
     return std::find(linhas.begin(), linhas.end(), linha) != linhas.end();
 }
 
+// Every corner full, long values, the letters and a scale bar.
+mirevo::texto_na_imagem texto_completo()
+{
+    mirevo::texto_na_imagem t;
+    t.superior_esquerdo = {"SILVA JOAO DA COSTA PEREIRA", "ID 1234567890", "Nasc. 31/01/1980", "Sexo M"};
+    t.superior_direito = {"Hospital Central de Campinas", "15/03/2024", "TC CRANIO SEM CONTRASTE", "Série 3  Imagem 12"};
+    t.inferior_esquerdo = {"Zoom 100%", "J: 400  C: 40", "Quadro 1/20"};
+    t.inferior_direito = {"CT", "512 × 512", "Espessura 5 mm"};
+    t.orientacao = mirevo::letras_orientacao{"R", "L", "A", "P"};
+    t.barra = mirevo::barra_escala{10, 40};
+    return t;
+}
+
 } // namespace
 
 class teste_sobreposicao : public QObject {
     Q_OBJECT
 
 private slots:
+    // However small the viewport, no text is painted over another nor
+    // leaves it, and the patient's name is the last to go.
+    void textos_nao_se_sobrepoem_data()
+    {
+        QTest::addColumn<QSizeF>("visor");
+        QTest::addColumn<bool>("com_nome");
+        QTest::newRow("200x150") << QSizeF(200, 150) << true;
+        QTest::newRow("320x240") << QSizeF(320, 240) << true;
+        QTest::newRow("1200x900") << QSizeF(1200, 900) << true;
+        QTest::newRow("estreita 120x600") << QSizeF(120, 600) << false;
+        QTest::newRow("baixa 800x100") << QSizeF(800, 100) << true;
+    }
+
+    void textos_nao_se_sobrepoem()
+    {
+        QFETCH(QSizeF, visor);
+        QFETCH(bool, com_nome);
+        const auto posta = mirevo::visualizador::posicionar_textos(
+            texto_completo(), visor, mirevo::visualizador::fonte_arial_negrito(10));
+        const QRectF area(QPointF(0, 0), visor);
+        for (std::size_t i = 0; i < posta.textos.size(); ++i) {
+            const auto& a = posta.textos[i];
+            QVERIFY2(area.contains(a.caixa), qPrintable(a.texto));
+            for (std::size_t k = i + 1; k < posta.textos.size(); ++k)
+                QVERIFY2(!a.caixa.intersects(posta.textos[k].caixa),
+                         qPrintable(a.texto + QStringLiteral(" × ") + posta.textos[k].texto));
+        }
+        const bool nome = std::any_of(posta.textos.begin(), posta.textos.end(),
+                                      [](const auto& t) { return t.texto.startsWith(QStringLiteral("SILVA")); });
+        QCOMPARE(nome, com_nome);
+    }
+
     void tecla_e_caixa_em_passo_data()
     {
         QTest::addColumn<bool>("pela_tecla");
@@ -167,9 +214,9 @@ private slots:
         const QImage copiada = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(copiada.size(), QSize(apoio::lado_canvas, apoio::lado_canvas));
         QCOMPARE(copiada, vista_canvas(*j));
-        // Beside the picture, its text: pasted into a report, it reads as on the screen.
+        // Beside the picture, its text, each line labelled.
         const QString texto = QGuiApplication::clipboard()->text();
-        QCOMPARE(texto.startsWith(QStringLiteral("SILVA JOAO\n")), com_texto);
+        QCOMPARE(texto.startsWith(QStringLiteral("Paciente: SILVA JOAO\n")), com_texto);
         QCOMPARE(texto.isEmpty(), !com_texto);
     }
 };
