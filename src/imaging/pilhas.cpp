@@ -1,5 +1,7 @@
 #include "pilhas.h"
 
+#include "orientacao.h"
+
 #include "ordem_natural.h"
 
 #include <algorithm>
@@ -194,11 +196,7 @@ void separar_por_orientacao(std::span<const cabecalho_fatia> fatias, const std::
 
 bool orientacao_usavel(const std::array<double, 6>& o)
 {
-    if (!std::all_of(o.begin(), o.end(), [](double v) { return std::isfinite(v); })) return false;
-    const vetor l = linha_de(o), c = coluna_de(o);
-    return std::abs(std::sqrt(escalar(l, l)) - 1) <= limiar_orientacao_usavel
-           && std::abs(std::sqrt(escalar(c, c)) - 1) <= limiar_orientacao_usavel
-           && std::abs(escalar(l, c)) <= limiar_orientacao_usavel;
+    return orientacao_utilizavel({{o[0], o[1], o[2]}, {o[3], o[4], o[5]}});
 }
 
 std::optional<double> segundos_do_dia(std::string_view tm)

@@ -30,9 +30,6 @@
 
 namespace mirevo {
 
-// An orientation is usable when both vectors are finite, of length 1 within
-// this, and orthogonal within this (their dot product).
-inline constexpr double limiar_orientacao_usavel = 0.01;
 // Two orientations are one when every component agrees within this: the
 // stored decimals' rounding, well below the degree or so that separates
 // the slices of a radial series.
@@ -58,6 +55,8 @@ struct cabecalho_fatia {
 // Integer String) is left out.
 cabecalho_fatia cabecalho_de(const conjunto_exame& ds, std::string nome);
 
+// orientacao_utilizavel (orientacao.h), the one rule for trusting an
+// orientation, on the six numbers as stored: row, then column.
 bool orientacao_usavel(const std::array<double, 6>& orientacao);
 
 // Seconds since midnight of a DICOM time (TM: HHMMSS.FFFFFF, the minutes,

@@ -320,7 +320,9 @@ TEST(leitor_travado, sem_capacidades)
     const std::string nenhuma = "0000000000000000";
     for (const char* conjunto : {"CapInh", "CapPrm", "CapEff", "CapAmb"}) EXPECT_EQ(campos.at(conjunto), nenhuma) << conjunto;
     constexpr unsigned long long cap_setpcap = 1ull << 8;
-    if (std::stoull(nosso.at("CapEff"), nullptr, 16) & cap_setpcap) EXPECT_EQ(campos.at("CapBnd"), nenhuma);
+    if (std::stoull(nosso.at("CapEff"), nullptr, 16) & cap_setpcap) {
+        EXPECT_EQ(campos.at("CapBnd"), nenhuma);
+    }
     EXPECT_EQ(campos.at("NoNewPrivs"), "1");
     EXPECT_EQ(campos.at("Seccomp"), "2");
     ASSERT_TRUE(fim) << "o leitor não terminou";
