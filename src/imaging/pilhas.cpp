@@ -1,8 +1,7 @@
 #include "pilhas.h"
 
-#include "orientacao.h"
-
 #include "ordem_natural.h"
+#include "orientacao.h"
 
 #include <algorithm>
 #include <cmath>
