@@ -44,7 +44,7 @@ disposicao_cantos dispor_cantos(const espaco_texto& e)
     // A top and a bottom corner share their side's height: the bottom one
     // gives way first.
     const std::size_t cabem = linhas_que_cabem(e.altura - 3 * e.margem, e.altura_linha);
-    for (const auto [topo, baixo] : {std::pair{superior_esquerdo, inferior_esquerdo},
+    for (const auto& [topo, baixo] : {std::pair{superior_esquerdo, inferior_esquerdo},
                                      std::pair{superior_direito, inferior_direito}}) {
         d.linhas_visiveis[topo] = caber(topo, e.linhas[topo], cabem);
         d.linhas_visiveis[baixo] = caber(baixo, e.linhas[baixo], cabem - d.linhas_visiveis[topo]);
